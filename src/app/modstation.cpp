@@ -1,0 +1,286 @@
+#include "app/modstation.h"
+#include "app/globals.h"
+#include "app/modconst.h"
+#include "platform/dialogs.h"
+#include "platform/error.h"
+#include "platform/folders.h"
+#include "platform/terminator.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace modStation {
+
+namespace {
+StartupHooks g_hooks;
+bool g_exiting = false;
+std::function<void(const QString&)> g_logObserver;
+
+const QStringList& RecordingSwitches()
+{
+    static const QStringList s = {
+        QStringLiteral("-s"), QStringLiteral("-a"), QStringLiteral("-w"), QStringLiteral("-n"),
+        QStringLiteral("-xh"), QStringLiteral("-xs"), QStringLiteral("-t"), QStringLiteral("-b"),
+        QStringLiteral("-v"), QStringLiteral("-m"),
+    };
+    return s;
+}
+
+// Copies src over dst (replacing it); false on failure.
+bool CopyReplacing(const QString& src, const QString& dst)
+{
+    if (!QFileInfo(src).isFile())
+        return false;
+    const QString tmp = dst + QStringLiteral(".part");
+    QFile::remove(tmp);
+    if (!QFile::copy(src, tmp))
+        return false;
+    QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    if (!QFile::rename(tmp, dst)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+void TakeOverShippedList(const QString& programFolder)
+{
+    const QString shipped = programFolder + QStringLiteral("/Stations.txt");
+    if (!modConst::FileExists(shipped))
+        return;
+    const QString mine = DataFolder + QStringLiteral("Stations.txt");
+    const bool canDeleteShipped = QFileInfo(programFolder).isWritable();
+    if (modConst::FileExists(mine)) {
+        // A list that cannot be deleted after the takeover would replace the
+        // user's catalogue at every start: leave the user's list alone.
+        if (!canDeleteShipped)
+            return;
+        if (!CopyReplacing(mine, DataFolder + QStringLiteral("Stations.vn.bak")))
+            return; // never replace the list without its backup
+        if (!CopyReplacing(shipped, mine))
+            return;
+        LogDebug(QStringLiteral("8: Main Init - stations updated"));
+    } else {
+        if (!CopyReplacing(shipped, mine))
+            return;
+        LogDebug(QStringLiteral("8: Main Init - stations installed"));
+    }
+    QFile::remove(shipped);
+}
+
+void EndIfNothingVisible()
+{
+    for (QWidget* w : platform::LoadedWindows())
+        if (w && w->isVisible())
+            return;
+    platform::EndProcess();
+}
+} // namespace
+
+void SetStartupHooks(const StartupHooks& hooks) { g_hooks = hooks; }
+StartupHooks& Hooks() { return g_hooks; }
+
+QString DefaultTrimToolCommand()
+{
+    return QStringLiteral("%APP%/mp3Tools/mp3DirectCut/mp3DirectCut.exe %MP3FILE%");
+}
+
+void LogDebug(const QString& text)
+{
+    if (g_logObserver)
+        g_logObserver(text);
+}
+
+void SetLogDebugObserver(std::function<void(const QString&)> observer) { g_logObserver = std::move(observer); }
+
+void ResetForTests()
+{
+    g_exiting = false;
+    CommandMode = false;
+    CommandArgs.clear();
+    DataFolder.clear();
+    TrimMP3Tool.clear();
+    OptGenre.clear();
+    OptCategory.clear();
+    OptType.clear();
+    OptRating.clear();
+    FrmStationsInstance = nullptr;
+    FrmQVInstance = nullptr;
+}
+
+bool SelectsCommandMode(const QString& commandArgs)
+{
+    const QString args = platform::Trim(commandArgs);
+    if (args.isEmpty())
+        return false;
+    const QString first = platform::Split(args, QStringLiteral(" ")).front();
+    return RecordingSwitches().contains(first);
+}
+
+QString DefaultTrimTool()
+{
+    if (TrimMP3Tool.isEmpty())
+        TrimMP3Tool = DefaultTrimToolCommand();
+    return TrimMP3Tool;
+}
+
+void SaveFilterSettings()
+{
+    SaveConfig(QStringLiteral("OptGenre"), OptGenre);
+    SaveConfig(QStringLiteral("OptCategory"), OptCategory);
+    SaveConfig(QStringLiteral("OptType"), OptType);
+    SaveConfig(QStringLiteral("OptRating"), OptRating);
+}
+
+void InitWmpStateNames()
+{
+    static const char* const names[13] = {
+        "Undefined", "Stopped", "Paused", "Playing", "ScanForward", "ScanReverse",
+        "Media is being buffered", "Waiting for streaming data", "MediaEnded",
+        "Preparing new media", "Ready to begin playing", "Reconnecting", "Last Playstate",
+    };
+    for (int i = 0; i < 16; ++i)
+        PlayStateNames[i] = i < 13 ? QString::fromLatin1(names[i]) : QString();
+}
+
+void SuppressFaultDialog()
+{
+    // Nothing to switch off here: a crash never opens a dialog of its own.
+}
+
+bool Main(const QStringList& args)
+{
+    try {
+        LogDebug(QStringLiteral("1: Main Init - start"));
+        AppTitle = QStringLiteral("Quorvane");
+        QCoreApplication::setApplicationName(AppTitle);
+        if (g_hooks.SkinInit)
+            g_hooks.SkinInit();
+        LogDebug(QStringLiteral("2: Main Init - Skin On"));
+        LogDebug(QStringLiteral("3: Main Init - XP / Vista Theme"));
+        if (g_hooks.CreateSkinParam)
+            g_hooks.CreateSkinParam();
+        LogDebug(QStringLiteral("4: Main Init - Process Data Folder"));
+        DataFolder = modConst::GetDataFolder();
+        LogDebug(QStringLiteral("5: Main Init - Data Folder: ") + DataFolder);
+
+        // Folders, sample copies and the shipped list: failures are skipped.
+        const QString programFolder = platform::ProgramFolder();
+        try {
+            modConst::MakeDirs(DataFolder);
+        } catch (...) {
+        }
+        try {
+            modConst::MakeDirs(DataFolder + QStringLiteral("Rec"));
+        } catch (...) {
+        }
+        CopyReplacing(programFolder + QStringLiteral("/sample.mp3"), DataFolder + QStringLiteral("Rec/sample.mp3"));
+        CopyReplacing(programFolder + QStringLiteral("/laudAndClear.mp3"), DataFolder + QStringLiteral("Rec/laudAndClear.mp3"));
+        try {
+            TakeOverShippedList(programFolder);
+        } catch (...) {
+        }
+
+        OptGenre = GetConfig(QStringLiteral("OptGenre"));
+        OptCategory = GetConfig(QStringLiteral("OptCategory"));
+        OptType = GetConfig(QStringLiteral("OptType"));
+        OptRating = GetConfig(QStringLiteral("OptRating"));
+        TrimMP3Tool = GetConfig(QStringLiteral("TrimMP3Tool"));
+        if (TrimMP3Tool.size() <= 1)
+            SaveConfig(QStringLiteral("TrimMP3Tool"), DefaultTrimTool());
+        LogDebug(QStringLiteral("9: Main Init - Settings loaded"));
+
+        InitWmpStateNames();
+        LogDebug(QStringLiteral("10: Main Init - Stations loaded"));
+
+        CommandArgs = platform::Trim(args.join(QLatin1Char(' ')));
+
+        if (SelectsCommandMode(CommandArgs)) {
+            CommandMode = true;
+            LogDebug(QStringLiteral("11: Main Init - Command Arg : ") + CommandArgs);
+            if (!FrmQVInstance && g_hooks.LoadRecordingWindow)
+                FrmQVInstance = g_hooks.LoadRecordingWindow();
+            if (!FrmQVInstance)
+                platform::Raise(platform::ErrInvalidCall, QStringLiteral("Recording from the command line is not available"));
+            FrmQVInstance->show();
+            return true;
+        }
+
+        LogDebug(QStringLiteral("11: Main Init - Load data structures "));
+        if (g_hooks.LoadStations)
+            g_hooks.LoadStations();
+        LogDebug(QStringLiteral("12: Main Init - Load Main Screen"));
+        if (!g_hooks.LoadMainWindow)
+            return false; // this build has no main window yet: start-up ends here
+        FrmStationsInstance = g_hooks.LoadMainWindow();
+        QCoreApplication::processEvents();
+        LogDebug(QStringLiteral("13: Main Init - Show Main Screen"));
+        if (FrmStationsInstance)
+            FrmStationsInstance->show();
+        return !FrmStationsInstance.isNull();
+    } catch (const platform::Error& e) {
+        Dialogs::MsgBox(QStringLiteral("Main Error: %1 : %2").arg(e.number).arg(e.description),
+                        Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));
+    } catch (const std::exception& e) {
+        Dialogs::MsgBox(QStringLiteral("Main Error: 5 : %1").arg(QString::fromLocal8Bit(e.what())),
+                        Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));
+    }
+    EndIfNothingVisible();
+    return false;
+}
+
+void ExitApplication()
+{
+    if (g_exiting)
+        return;
+    g_exiting = true;
+
+    try {
+        if (g_hooks.StationsChanged && g_hooks.StationsChanged() && g_hooks.SaveStations)
+            g_hooks.SaveStations();
+    } catch (const platform::Error& e) {
+        Dialogs::MsgBox(QStringLiteral("The station file could not be saved: ") + e.description,
+                        Dialogs::vbExclamation, AppTitle);
+    } catch (const std::exception& e) {
+        Dialogs::MsgBox(QStringLiteral("The station file could not be saved: ") + QString::fromLocal8Bit(e.what()),
+                        Dialogs::vbExclamation, AppTitle);
+    }
+    try {
+        SaveFilterSettings();
+    } catch (const platform::Error& e) {
+        Dialogs::MsgBox(QStringLiteral("The settings could not be saved: ") + e.description,
+                        Dialogs::vbExclamation, AppTitle);
+    }
+
+    try {
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+    QList<QWidget*> windows = platform::LoadedWindows();
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        try {
+            if (QWidget* w = platform::LoadedWindows().contains(windows[i]) ? windows[i] : nullptr)
+                w->close();
+            QCoreApplication::processEvents();
+        } catch (...) {
+        }
+    }
+    try {
+        if (g_hooks.SkinOff)
+            g_hooks.SkinOff();
+    } catch (...) {
+    }
+    SuppressFaultDialog();
+    platform::EndProcess();
+}
+
+} // namespace modStation

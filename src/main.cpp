@@ -1,0 +1,24 @@
+// Quorvane: a catalogue of internet radio stations that plays and records
+// their streams.
+#include "app/modstation.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    // Keep the command line as given, before Qt takes its own options out.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    modStation::StartupHooks hooks;
+    modStation::SetStartupHooks(hooks);
+
+    if (!modStation::Main(args))
+        return 0;
+    return app.exec();
+}

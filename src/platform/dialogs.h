@@ -1,0 +1,56 @@
+#pragma once
+// Message boxes and the open / save file dialogs. In tests they are
+// scripted: no window opens, answers come from a queue and every box shown
+// is recorded.
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+namespace Dialogs {
+
+// Buttons and icons of a message box (combine one of each with |).
+enum Buttons : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton2 = 256,
+};
+// Answers.
+enum Answer : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+int MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = QString(), QWidget* parent = nullptr);
+
+struct FileDialogOptions {
+    QString title;
+    QString filter;      // Qt filter text, e.g. "Playlists (*.pls);;All files (*)"
+    QString initialDir;
+    QString fileName;    // proposed name
+    bool overwritePrompt = false;
+};
+// The chosen path, or an empty text when cancelled.
+QString ShowOpen(const FileDialogOptions& options, QWidget* parent = nullptr);
+QString ShowSave(const FileDialogOptions& options, QWidget* parent = nullptr);
+
+// ---- scripting (tests) ----
+struct ShownBox {
+    QString text;
+    int buttons = 0;
+    QString title;
+    int icon() const { return buttons & 0x70; }
+};
+struct ShownFileDialog {
+    bool save = false;
+    FileDialogOptions options;
+};
+void SetScripted(bool on);
+bool Scripted();
+// Next answer of a message box. Without one queued, a box answers its first
+// button (OK, Yes, Abort or Retry).
+void PushAnswer(int answer);
+// Next path of a file dialog; without one queued, the dialog is cancelled.
+void PushPath(const QString& path);
+const QVector<ShownBox>& ShownBoxes();
+const QVector<ShownFileDialog>& ShownFileDialogs();
+void ResetScript();
+
+} // namespace Dialogs

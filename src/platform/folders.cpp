@@ -1,0 +1,45 @@
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+QString g_programFolderOverride;
+
+QString HomeDir()
+{
+    const QByteArray home = qgetenv("HOME");
+    return home.isEmpty() ? QDir::homePath() : QString::fromLocal8Bit(home);
+}
+
+QString XdgDir(const char* var, const char* fallback)
+{
+    const QString v = QString::fromLocal8Bit(qgetenv(var));
+    if (!v.isEmpty() && QDir::isAbsolutePath(v))
+        return QDir::cleanPath(v);
+    return QDir::cleanPath(HomeDir() + QLatin1Char('/') + QLatin1String(fallback));
+}
+} // namespace
+
+QString XdgDataHome() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+QString XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+
+void SetProgramFolderOverride(const QString& folder) { g_programFolderOverride = folder; }
+
+QString ProgramFolder()
+{
+    if (!g_programFolderOverride.isEmpty())
+        return QDir::cleanPath(g_programFolderOverride);
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (QFileInfo::exists(exeDir + QStringLiteral("/sample.mp3")))
+        return exeDir;
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/quorvane"));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return exeDir;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/terminator.h"
+
+#include <unistd.h>
+#include <cstdio>
+#include <vector>
+
+namespace platform {
+
+namespace {
+std::function<void()> g_handler;
+std::vector<std::function<void()>> g_flush;
+int g_count = 0;
+} // namespace
+
+void AddFlushCallback(std::function<void()> fn) { g_flush.push_back(std::move(fn)); }
+void SetEndHandler(std::function<void()> handler) { g_handler = std::move(handler); }
+int EndProcessCount() { return g_count; }
+void ResetTerminator()
+{
+    g_count = 0;
+    g_flush.clear();
+}
+
+void EndProcess()
+{
+    ++g_count;
+    for (auto& fn : g_flush) {
+        try {
+            fn();
+        } catch (...) {
+        }
+    }
+    if (g_handler) {
+        g_handler();
+        return;
+    }
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+} // namespace platform
