@@ -1,0 +1,105 @@
+#pragma once
+// The station catalogue: the station record, the in-memory list of
+// stations with its category list, and the station file "Stations.txt"
+// (UTF-16LE with a byte-order mark) that holds it on disk.
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// One catalogue entry. Field order is the order of the station file.
+struct StationRecord {
+    QString Name;
+    QString Genre;
+    QString BitRate;
+    QString Format;
+    QString Category;
+    QString OutputFile;
+    bool SingleSong = false;
+    int32_t Rating = 0;
+    QString LastDate;
+    QString CallSign;
+    QString StreamURL;
+    QString InfoUrl;
+    bool Deleted = false; // never stored in the file; the next save drops it
+};
+
+// Texts in order of addition, each keyed by itself; keys compare without
+// regard to letter case, so the first written form of a text wins.
+class StationCategories {
+public:
+    qsizetype size() const { return items_.size(); }
+    bool isEmpty() const { return items_.isEmpty(); }
+    const QString& at(qsizetype i) const { return items_.at(i); }
+    QStringList::const_iterator begin() const { return items_.cbegin(); }
+    QStringList::const_iterator end() const { return items_.cend(); }
+    const QStringList& items() const { return items_; }
+    bool contains(const QString& key) const { return keys_.contains(key.toCaseFolded()); }
+    // Adds the text unless one equal to it in any letter case is there.
+    void add(const QString& text);
+    void clear();
+
+private:
+    QStringList items_;
+    QSet<QString> keys_;
+};
+
+// The catalogue. Element 0 of Stations is a blank record that is never
+// shown or saved; the stations are 1 to StationCount.
+extern QList<StationRecord> Stations;
+extern int32_t StationCount;
+// "" first, then each distinct Category in order of first appearance, as
+// last loaded from the station file (edits do not update it).
+extern StationCategories Categories;
+// The catalogue changed since it was loaded; shut-down saves only when it is
+// set. Nothing here clears it, a save included.
+extern bool StationsChanged;
+// "Stations.txt"; start-up sets it.
+extern QString StationFileName;
+// The field separator: line 2 of the file last read; "±" when empty at save.
+extern QString FieldSeparator;
+
+namespace modStation {
+
+// Replaces the catalogue with the station file's contents. A damaged or
+// missing file shows "Station file appears damaged.. attempting to recover"
+// (no icon, title AppTitle) and keeps the stations read so far. Never throws.
+void LoadStations();
+
+// Writes the whole catalogue (deleted stations left out) to the station file,
+// after copying the previous file to the same path with ".bck" appended.
+// The file is replaced atomically: on failure the old file stays as it was.
+// Failures raise platform::Error.
+void SaveStations();
+
+// Adds the text to the collection; a duplicate in any letter case is ignored.
+void AddCategory(StationCategories& collection, const QString& category);
+
+// modConst::GetDataFolder() followed by StationFileName.
+QString StationFilePath();
+
+// Copies the file at path to path + ".bck", byte for byte, replacing the old
+// copy only once the new one is complete. When the file cannot be opened the
+// old copy is deleted. Every failure is skipped.
+void BackupFile(const QString& path);
+
+// ---- whole-file routines ----
+
+// Reads a whole file. With checkMark set and a file that starts with FF FE,
+// bytes receives everything after the mark and the result is true; otherwise
+// bytes receives the whole file and the result is false. A missing or
+// unreadable file leaves bytes as passed and gives false. Never throws.
+bool ReadFileBytes(const QString& path, QByteArray& bytes, bool checkMark);
+
+// Writes FF FE (when writeMark is set) and the bytes as the file's new
+// contents, through a temporary file renamed over the old one. Failures
+// raise platform::Error and leave any existing file untouched.
+void WriteFileBytes(const QString& path, const QByteArray& bytes, bool writeMark);
+
+// Reads a whole file as ANSI (Windows-1252) text. On failure text is left
+// unchanged and the result is false. Never throws.
+bool ReadTextFile(const QString& path, QString& text);
+
+} // namespace modStation
