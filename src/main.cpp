@@ -1,6 +1,7 @@
 // Quorvane: a catalogue of internet radio stations that plays and records
 // their streams.
 #include "app/modstation.h"
+#include "platform/power.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -14,6 +15,12 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The only place the real power service is created. QUORVANE_POWER_LOG
+    // names a file that receives the requests instead (end-to-end runs).
+    const QString powerLog = qEnvironmentVariable("QUORVANE_POWER_LOG");
+    platform::SetPowerService(powerLog.isEmpty() ? platform::MakeLogindPowerService()
+                                                 : platform::MakeLoggingPowerService(powerLog));
 
     modStation::StartupHooks hooks;
     modStation::SetStartupHooks(hooks);

@@ -1,4 +1,5 @@
 #include "app/modwin.h"
+#include "platform/power.h"
 #include "platform/shell.h"
 
 namespace modWin {
@@ -39,6 +40,10 @@ int WindowsVersionFromRecord(bool queryOk, int platformId, int major, int minor)
     return 0;
 }
 
-int GetWindowsVersion() { return WindowsVersionFromRecord(true, 2, 6, 1); }
+int GetWindowsVersion()
+{
+    const platform::VersionRecord v = platform::GetVersionRecord();
+    return WindowsVersionFromRecord(v.ok, v.platformId, v.major, v.minor);
+}
 
 } // namespace modWin

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/power.h"
 #include "platform/shell.h"
 #include "platform/terminator.h"
 
@@ -57,6 +58,8 @@ void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
     platform::ResetTerminator();
     platform::SetEndHandler([] {});
     platform::Clock::SetInstance(nullptr);
+    platform::SetPowerService(nullptr); // refuses everything
+    platform::ResetVersionRecord();
     modStation::ResetForTests();
     modStation::SetStartupHooks({});
     modStation::SetLogDebugObserver({});
