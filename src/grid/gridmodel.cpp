@@ -1,0 +1,430 @@
+#include "grid/gridmodel.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace grid {
+
+using platform::ErrOverflow;
+using platform::ErrSubscript;
+using platform::Raise;
+
+namespace {
+
+int16_t To16(int32_t v)
+{
+    if (v < INT16_MIN || v > INT16_MAX)
+        Raise(ErrOverflow);
+    return int16_t(v);
+}
+
+} // namespace
+
+GridModel::GridModel()
+{
+    ResetColumns();
+    Clear();
+}
+
+// ---- checked access ----
+
+int32_t GridModel::PhysicalRow(int32_t displayRow) const
+{
+    if (displayRow < 0 || displayRow >= ItemCount)
+        Raise(ErrSubscript);
+    return RowOrder[size_t(displayRow)];
+}
+
+int32_t GridModel::PhysicalCol(int32_t displayCol) const
+{
+    if (displayCol < 0 || size_t(displayCol) >= ColOrder.size())
+        Raise(ErrSubscript);
+    const int32_t q = ColOrder[size_t(displayCol)];
+    if (q < 0 || size_t(q) >= Columns.size())
+        Raise(ErrSubscript);
+    return q;
+}
+
+GridColumn& GridModel::Column(int32_t physical)
+{
+    if (physical < 0 || size_t(physical) >= Columns.size())
+        Raise(ErrSubscript);
+    return Columns[size_t(physical)];
+}
+
+const GridColumn& GridModel::Column(int32_t physical) const
+{
+    return const_cast<GridModel*>(this)->Column(physical);
+}
+
+GridRow& GridModel::ItemRecord(int32_t displayRow)
+{
+    return Rows[size_t(PhysicalRow(displayRow))];
+}
+
+const GridRow& GridModel::ItemRecord(int32_t displayRow) const
+{
+    return Rows[size_t(PhysicalRow(displayRow))];
+}
+
+GridCell* GridModel::FindCell(int32_t displayRow, int32_t displayCol)
+{
+    GridRow& row = ItemRecord(displayRow);
+    const int32_t q = PhysicalCol(displayCol);
+    if (row.Cells.empty())
+        return nullptr;
+    if (size_t(q) >= row.Cells.size())
+        Raise(ErrSubscript);
+    return &row.Cells[size_t(q)];
+}
+
+const GridCell* GridModel::FindCell(int32_t displayRow, int32_t displayCol) const
+{
+    return const_cast<GridModel*>(this)->FindCell(displayRow, displayCol);
+}
+
+GridCell& GridModel::CellAt(int32_t displayRow, int32_t displayCol)
+{
+    GridCell* cell = FindCell(displayRow, displayCol);
+    if (!cell)
+        Raise(ErrSubscript);
+    return *cell;
+}
+
+const CellFormat& GridModel::FormatOf(const GridCell& cell) const
+{
+    if (cell.FormatIndex < 0 || size_t(cell.FormatIndex) >= Formats.size())
+        Raise(ErrSubscript);
+    return Formats[size_t(cell.FormatIndex)];
+}
+
+// ---- tables ----
+
+void GridModel::ResetColumns()
+{
+    Columns.assign(1, GridColumn{});
+    ColOrder.assign(1, 0);
+    FirstColumnFree = true;
+}
+
+void GridModel::Clear()
+{
+    Rows.assign(1, GridRow{});
+    RowOrder.assign(1, 0);
+    Formats.assign(1, CellFormat{});
+    ItemCount = 0;
+    Row = -1;
+    Col = -1;
+    SortColumn = -1;
+    SubSortColumn = -1;
+}
+
+void GridModel::NewCell(GridCell& cell, const GridColumn& column, const CellFormat& wanted)
+{
+    cell.Alignment = To16(column.Alignment);
+    cell.FormatIndex = -1;
+    cell.Flags = column.Flags;
+    // The three format calls of a new cell (back colour, fore colour, font
+    // name, each with the grid's value) all end on the first record holding
+    // the grid's values, so one assignment gives the same tables.
+    AssignFormat(cell, wanted);
+}
+
+int32_t GridModel::AddColumn(const ColumnSpec& spec, const FormatDefaults& defaults)
+{
+    // Everything that can fail is checked before anything changes.
+    const int16_t colType = To16(spec.DataType);
+    To16(spec.Alignment);
+
+    int32_t s;
+    if (FirstColumnFree) {
+        s = 0;
+        FirstColumnFree = false;
+    } else {
+        Columns.emplace_back();
+        ColOrder.push_back(0);
+        s = int32_t(Columns.size()) - 1;
+    }
+
+    int32_t position;
+    if (spec.Index >= 1 && spec.Index < s) {
+        std::move_backward(ColOrder.begin() + spec.Index, ColOrder.begin() + s, ColOrder.begin() + s + 1);
+        ColOrder[size_t(spec.Index)] = s;
+        position = spec.Index;
+    } else {
+        ColOrder[size_t(s)] = s;
+        position = s;
+    }
+
+    GridColumn& c = Columns[size_t(s)];
+    c.Heading = spec.Caption;
+    c.Width = spec.Width;
+    c.WidthPx = spec.WidthPx;
+    c.Alignment = spec.Alignment;
+    c.ImageAlignment = spec.ImageAlignment;
+    c.SortType = 0;
+    c.ColType = colType;
+    c.Format = spec.Format;
+    if (!spec.InputFilter.isEmpty())
+        c.InputFilter = spec.InputFilter;
+    else if (colType == TypeNumber)
+        c.InputFilter = QStringLiteral("1234567890.,-");
+    else if (colType == TypeDate)
+        c.InputFilter = QStringLiteral("1234567890./-");
+    else
+        c.InputFilter.clear();
+    if (spec.WordWrap)
+        c.Flags = SetFlag(c.Flags, ColumnWordWrap, true);
+    c.Visible = True16;
+
+    // Rows that exist already get cells up to the new column.
+    if (ItemCount > 0) {
+        const CellFormat wanted{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0};
+        for (int32_t p = 0; p < ItemCount; ++p) {
+            std::vector<GridCell>& cells = Rows[size_t(p)].Cells;
+            while (cells.size() < Columns.size()) {
+                GridCell cell;
+                NewCell(cell, Columns[cells.size()], wanted);
+                cells.push_back(std::move(cell));
+            }
+        }
+    }
+    return position;
+}
+
+int32_t GridModel::AddItem(const QString& item, int32_t index, bool checked, int32_t heightPx,
+                           const FormatDefaults& defaults)
+{
+    // Build the record first, so that a failure leaves the tables as they were.
+    GridRow row;
+    row.HeightPx = heightPx;
+    row.Cells.resize(Columns.size());
+    const CellFormat wanted{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0};
+    size_t built = 0;
+    try {
+        for (; built < Columns.size(); ++built)
+            NewCell(row.Cells[built], Columns[built], wanted);
+    } catch (...) {
+        for (size_t i = 0; i < built; ++i) {
+            const int16_t f = row.Cells[i].FormatIndex;
+            if (f >= 0 && size_t(f) < Formats.size())
+                --Formats[size_t(f)].RefCount;
+        }
+        throw;
+    }
+
+    if (Columns.size() == 1) {
+        row.Cells[0].Text = item;
+    } else if (!item.isEmpty()) {
+        const QStringList pieces = item.split(QLatin1Char('\t'));
+        const size_t n = std::min(size_t(pieces.size()), row.Cells.size());
+        for (size_t i = 0; i < n; ++i)
+            row.Cells[i].Text = pieces[qsizetype(i)];
+    }
+    row.Visible = True16;
+    if (checked)
+        row.Flags = SetFlag(row.Flags, RowChecked, true);
+
+    ++ItemCount;
+    const int32_t n = ItemCount - 1;
+    if (Rows.size() <= size_t(ItemCount)) {
+        const size_t records = size_t(ItemCount) + size_t(std::max(CacheIncrement, 0)) + 1;
+        Rows.resize(records);
+        RowOrder.resize(records, 0);
+    }
+
+    int32_t position;
+    if (index >= 1 && index < n) {
+        std::move_backward(RowOrder.begin() + index, RowOrder.begin() + n, RowOrder.begin() + n + 1);
+        RowOrder[size_t(index)] = n;
+        position = index;
+    } else {
+        RowOrder[size_t(n)] = n;
+        position = n;
+    }
+    Rows[size_t(n)] = std::move(row);
+    return position;
+}
+
+GridModel::Removal GridModel::RemoveRow(int32_t index)
+{
+    Removal result;
+    if (ItemCount == 0) {
+        if (index != 0)
+            Raise(ErrSubscript);
+        result.emptied = true;
+        return result;
+    }
+    const int32_t p = PhysicalRow(index);
+    GridRow& row = Rows[size_t(p)];
+    result.wasSelected = (row.Flags & RowSelected) != 0;
+
+    for (const GridCell& cell : row.Cells) {
+        if (cell.FormatIndex >= 0 && size_t(cell.FormatIndex) < Formats.size())
+            --Formats[size_t(cell.FormatIndex)].RefCount;
+    }
+
+    const int32_t last = ItemCount - 1;
+    std::move(Rows.begin() + p + 1, Rows.begin() + last + 1, Rows.begin() + p);
+    Rows[size_t(last)] = GridRow{};
+
+    std::move(RowOrder.begin() + index + 1, RowOrder.begin() + last + 1, RowOrder.begin() + index);
+    RowOrder[size_t(last)] = 0;
+    for (int32_t i = 0; i < last; ++i) {
+        if (RowOrder[size_t(i)] > p)
+            --RowOrder[size_t(i)];
+    }
+
+    --ItemCount;
+    if (ItemCount == 0) {
+        result.emptied = true;
+        return result;
+    }
+    if (Rows.size() - size_t(ItemCount) > size_t(std::max(CacheIncrement, 0))) {
+        Rows.resize(size_t(ItemCount));
+        RowOrder.resize(size_t(ItemCount));
+    }
+    return result;
+}
+
+void GridModel::SetCols(int32_t v)
+{
+    if (v < 0)
+        Raise(ErrSubscript);
+    Columns.assign(size_t(v) + 1, GridColumn{});
+    ColOrder.resize(size_t(v) + 1);
+    for (int32_t i = 0; i <= v; ++i)
+        ColOrder[size_t(i)] = i;
+    FirstColumnFree = false;
+}
+
+void GridModel::SetColPosition(int32_t index, int32_t v)
+{
+    const auto n = int32_t(ColOrder.size());
+    if (index < 0 || index >= n || v < 0 || v >= n)
+        Raise(ErrSubscript);
+    const int32_t old = ColOrder[size_t(index)];
+    if (v != old) {
+        ColOrder[size_t(index)] = v;
+        ColOrder[size_t(v)] = old;
+    }
+}
+
+// ---- formats ----
+
+void GridModel::AssignFormat(GridCell& cell, const CellFormat& wanted)
+{
+    int32_t chosen = -1;
+    int32_t firstFree = -1;
+    const auto count = int32_t(Formats.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const CellFormat& f = Formats[size_t(i)];
+        if (f.BackColor == wanted.BackColor && f.ForeColor == wanted.ForeColor && f.Image == wanted.Image
+            && f.FontName == wanted.FontName) {
+            chosen = i;
+            break;
+        }
+        if (firstFree < 0 && f.RefCount == 0)
+            firstFree = i;
+    }
+    if (chosen < 0) {
+        if (firstFree >= 0) {
+            chosen = firstFree;
+        } else {
+            chosen = count;
+            if (chosen > MaxNewFormatIndex)
+                Raise(ErrOverflow);
+            Formats.resize(size_t(chosen) + 10);
+        }
+        CellFormat& f = Formats[size_t(chosen)];
+        f.BackColor = wanted.BackColor;
+        f.ForeColor = wanted.ForeColor;
+        f.Image = wanted.Image;
+        f.FontName = wanted.FontName;
+    }
+    if (chosen != cell.FormatIndex) {
+        ++Formats[size_t(chosen)].RefCount;
+        if (cell.FormatIndex >= 0 && size_t(cell.FormatIndex) < Formats.size())
+            --Formats[size_t(cell.FormatIndex)].RefCount;
+        cell.FormatIndex = int16_t(chosen);
+    }
+}
+
+void GridModel::SetCellFormat(int32_t physicalRow, int32_t physicalCol, int mode, const QVariant& value,
+                              const FormatDefaults& defaults)
+{
+    if (physicalRow < 0 || physicalRow >= ItemCount)
+        Raise(ErrSubscript);
+    std::vector<GridCell>& cells = Rows[size_t(physicalRow)].Cells;
+    if (physicalCol < 0 || size_t(physicalCol) >= cells.size())
+        Raise(ErrSubscript);
+    GridCell& cell = cells[size_t(physicalCol)];
+
+    CellFormat wanted;
+    if (cell.FormatIndex < 0) {
+        wanted.BackColor = defaults.BackColor;
+        wanted.ForeColor = defaults.ForeColor;
+        wanted.Image = 0;
+        wanted.FontName = defaults.FontName;
+    } else {
+        wanted = FormatOf(cell);
+    }
+    switch (mode) {
+    case FormatBackColor: wanted.BackColor = value.toUInt(); break;
+    case FormatForeColor: wanted.ForeColor = value.toUInt(); break;
+    case FormatImage: wanted.Image = To16(value.toInt()); break;
+    case FormatFontName: wanted.FontName = value.toString(); break;
+    default: break;
+    }
+    AssignFormat(cell, wanted);
+}
+
+int16_t GridModel::SetFlag(int16_t flags, int16_t mask, bool on)
+{
+    return on ? int16_t(flags | mask) : int16_t(flags & ~mask);
+}
+
+int32_t GridModel::CheckedCount() const
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p < ItemCount; ++p)
+        n += (Rows[size_t(p)].Flags & RowChecked) ? 1 : 0;
+    return n;
+}
+
+int32_t GridModel::SelectedCount() const
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p < ItemCount; ++p)
+        n += (Rows[size_t(p)].Flags & RowSelected) ? 1 : 0;
+    return n;
+}
+
+bool GridModel::SetSelectionRange(bool select, int32_t from, int32_t to)
+{
+    if (ItemCount == 0 && from == -1 && to == -1)
+        return false;
+    const int32_t f = from == -1 ? 0 : from;
+    const int32_t t = to == -1 ? ItemCount - 1 : to;
+    if (f < 0 || f >= ItemCount || t < 0 || t >= ItemCount)
+        Raise(ErrSubscript);
+    const int32_t step = f <= t ? 1 : -1;
+    bool changed = false;
+    for (int32_t r = f;; r += step) {
+        GridRow& row = Rows[size_t(RowOrder[size_t(r)])];
+        if (select) {
+            row.Flags = SetFlag(row.Flags, RowSelected, true);
+            changed = true;
+        } else if (row.Flags & RowSelected) {
+            row.Flags = SetFlag(row.Flags, RowSelected, false);
+            changed = true;
+        }
+        if (r == t)
+            break;
+    }
+    return changed;
+}
+
+} // namespace grid
