@@ -1,0 +1,89 @@
+#include "skins/modappskin.h"
+
+#include "app/globals.h"
+#include "app/modconst.h"
+#include "app/modstation.h"
+#include "platform/folders.h"
+#include "platform/text.h"
+#include "skins/cskinparam.h"
+#include "skins/skinengine.h"
+
+namespace ModAppSkin {
+
+bool SkinActive = false;
+QString SkinFile;
+
+void SkinOn(const QString& path)
+{
+    // The engine is part of the program, so only the skin file can be
+    // missing. Each step's failure is passed over.
+    bool exists = false;
+    try {
+        exists = modConst::FileExists(path);
+    } catch (...) {
+    }
+    if (!exists)
+        return;
+    int started = 0;
+    try {
+        started = skinengine::SkinStart(path);
+    } catch (...) {
+    }
+    if (started != 0) {
+        SkinActive = true;
+        SkinFile = path;
+        try {
+            SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("True"));
+        } catch (...) {
+        }
+        try {
+            SaveConfig(QStringLiteral("AppSkinFile"), path);
+        } catch (...) {
+        }
+    } else {
+        SkinActive = false;
+        try {
+            SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("False"));
+        } catch (...) {
+        }
+    }
+}
+
+bool SkinInit()
+{
+    const bool on = platform::CBoolText(GetConfig(QStringLiteral("AppSkinOn"), QStringLiteral("True")));
+    if (on && !SkinActive) {
+        QString file = GetConfig(QStringLiteral("AppSkinFile"), QString());
+        if (file.isEmpty())
+            file = platform::ProgramFolder() + QStringLiteral("/Pelmora.urf");
+        SkinActive = false;
+        SkinOn(file);
+    }
+    return SkinActive;
+}
+
+void SkinOff()
+{
+    if (SkinActive) {
+        try {
+            skinengine::SkinRemove();
+        } catch (...) {
+        }
+        SkinActive = false;
+    }
+}
+
+void SkinDisable()
+{
+    SkinOff();
+    SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("False"));
+}
+
+void InstallStartupHooks(modStation::StartupHooks& hooks)
+{
+    hooks.SkinInit = [] { SkinInit(); };
+    hooks.SkinOff = [] { SkinOff(); };
+    hooks.CreateSkinParam = [] { CreateSkinParam(); };
+}
+
+} // namespace ModAppSkin
