@@ -1,0 +1,204 @@
+#include "platform/mediaplayer.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <algorithm>
+
+namespace platform {
+
+// ---- facades ----
+
+void MediaPlayer::Controls::play() { p_->doPlay(); }
+void MediaPlayer::Controls::pause() { p_->doPause(); }
+void MediaPlayer::Controls::stop() { p_->doStop(); }
+
+int MediaPlayer::Settings::volume() const { return p_->volume_; }
+void MediaPlayer::Settings::setVolume(int v)
+{
+    v = std::clamp(v, 0, 100);
+    if (v == p_->volume_)
+        return;
+    p_->volume_ = v;
+    p_->volumeChanged();
+}
+bool MediaPlayer::Settings::mute() const { return p_->mute_; }
+void MediaPlayer::Settings::setMute(bool on)
+{
+    if (on == p_->mute_)
+        return;
+    p_->mute_ = on;
+    p_->muteChanged();
+}
+int MediaPlayer::Settings::playCount() const { return p_->playCount_; }
+void MediaPlayer::Settings::setPlayCount(int n) { p_->playCount_ = std::max(n, 1); }
+bool MediaPlayer::Settings::autoStart() const { return p_->autoStart_; }
+void MediaPlayer::Settings::setAutoStart(bool on) { p_->autoStart_ = on; }
+bool MediaPlayer::Settings::invokeURLs() const { return p_->invokeURLs_; }
+void MediaPlayer::Settings::setInvokeURLs(bool on) { p_->invokeURLs_ = on; }
+
+void MediaPlayer::Playlist::clear() { p_->doClearPlaylist(); }
+
+// ---- player ----
+
+MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+MediaPlayer::~MediaPlayer() = default;
+
+void MediaPlayer::close() { doClose(); }
+
+void MediaPlayer::setFullScreen(bool on)
+{
+    if (on == fullScreen_)
+        return;
+    fullScreen_ = on;
+    fullScreenChanged();
+}
+
+void MediaPlayer::setStretchToFit(bool on)
+{
+    if (on == stretchToFit_)
+        return;
+    stretchToFit_ = on;
+    stretchToFitChanged();
+}
+
+void MediaPlayer::setUiMode(const QString& mode)
+{
+    if (mode == uiMode_)
+        return;
+    uiMode_ = mode;
+    uiModeChanged();
+}
+
+void MediaPlayer::changeState(int state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    scheduleNotice();
+}
+
+void MediaPlayer::changeStatus(const QString& text)
+{
+    if (text == status_)
+        return;
+    status_ = text;
+    scheduleNotice();
+}
+
+void MediaPlayer::scheduleNotice()
+{
+    if (noticePending_)
+        return;
+    noticePending_ = true;
+    QMetaObject::invokeMethod(this, &MediaPlayer::deliverNotices, Qt::QueuedConnection);
+}
+
+void MediaPlayer::deliverNotices()
+{
+    noticePending_ = false;
+    // Handlers may change the player again and process events; what they
+    // change is reported by the notice they schedule.
+    const bool stateChanged = state_ != reportedState_;
+    const bool statusChanged = status_ != reportedStatus_;
+    reportedState_ = state_;
+    reportedStatus_ = status_;
+    const int state = state_;
+    if (stateChanged)
+        emit PlayStateChange(state);
+    if (stateChanged || statusChanged)
+        emit StatusChange();
+}
+
+void MediaPlayer::notifyPlaylistChange()
+{
+    if (playlistNoticePending_)
+        return;
+    playlistNoticePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            playlistNoticePending_ = false;
+            emit PlaylistChange();
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayer::keyPressEvent(QKeyEvent* event)
+{
+    // Keys stop here; the player reports releases only.
+    event->accept();
+}
+
+void MediaPlayer::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    emit KeyUp(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
+}
+
+// ---- key codes ----
+
+int VirtualKeyCode(int k)
+{
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return '0' + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+int ShiftState(Qt::KeyboardModifiers m)
+{
+    int s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= 1;
+    if (m & Qt::ControlModifier)
+        s |= 2;
+    if (m & Qt::AltModifier)
+        s |= 4;
+    return s;
+}
+
+// ---- factory ----
+
+namespace {
+MediaPlayerFactory& Factory()
+{
+    static MediaPlayerFactory f;
+    return f;
+}
+} // namespace
+
+void SetMediaPlayerFactory(MediaPlayerFactory factory) { Factory() = std::move(factory); }
+const MediaPlayerFactory& CurrentMediaPlayerFactory() { return Factory(); }
+
+} // namespace platform
