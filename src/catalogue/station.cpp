@@ -8,12 +8,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringView>
+#include <QTemporaryFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <new>
+#include <unistd.h>
 
 QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
@@ -24,6 +29,9 @@ QString FieldSeparator;
 
 void StationCategories::add(const QString& text)
 {
+    if (seen_.contains(text))
+        return;
+    seen_.insert(text);
     QString key = text.toCaseFolded();
     if (keys_.contains(key))
         return;
@@ -35,6 +43,7 @@ void StationCategories::clear()
 {
     items_.clear();
     keys_.clear();
+    seen_.clear();
 }
 
 namespace modStation {
@@ -80,7 +89,8 @@ QByteArray BytesFromUnits(const QString& text)
     return bytes;
 }
 
-// Thrown inside the loader when the file has no separator line.
+// Thrown inside the loader when the file has no separator line (a missing,
+// empty or unreadable file included).
 struct DamagedFile {};
 
 // True when the line, trimmed of blanks, is empty or starts with "#".
@@ -122,10 +132,67 @@ int SplitFields(QStringView line, QStringView sep, QStringView (&fields)[kMaxFie
     }
 }
 
+// Field 7: "True" / "False" as the writer spells them are taken directly;
+// everything else goes through the runtime's rules.
+bool ToBoolean(QStringView field)
+{
+    if (field == u"True")
+        return true;
+    if (field == u"False")
+        return false;
+    return platform::CBoolText(field.toString());
+}
+
+// Field 8: a plain decimal of up to nine digits is taken directly;
+// everything else goes through the runtime's rules (rounding, range).
+int32_t ToRating(QStringView field)
+{
+    qsizetype i = 0;
+    const bool negative = !field.isEmpty() && field[0] == u'-';
+    if (negative)
+        i = 1;
+    const qsizetype digits = field.size() - i;
+    if (digits >= 1 && digits <= 9) {
+        int32_t v = 0;
+        for (; i < field.size(); ++i) {
+            const char16_t c = field[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v = v * 10 + int32_t(c - u'0');
+        }
+        if (i == field.size())
+            return negative ? -v : v;
+    }
+    return platform::CLngText(field.toString());
+}
+
+// Genre, bit rate, format, category and output template repeat across
+// many stations; equal values share one string instead of each station
+// holding its own copy. The pool stops growing at a few thousand values.
+class SharedTexts {
+public:
+    QString get(QStringView v)
+    {
+        if (v.isEmpty())
+            return QString();
+        const auto it = pool_.constFind(v);
+        if (it != pool_.cend())
+            return it.value();
+        QString s = v.toString();
+        if (pool_.size() < kMaxPooled)
+            pool_.insert(QStringView(s), s); // the key views the value's own storage
+        return s;
+    }
+
+private:
+    static constexpr qsizetype kMaxPooled = 4096;
+    QHash<QStringView, QString> pool_;
+};
+
 // Reads one station line into a new catalogue element. A field 7 or 8 that
 // does not convert raises platform::Error; the record then keeps what was
 // stored before it.
-void AddStationLine(QStringView line)
+void AddStationLine(QStringView line, SharedTexts& shared)
 {
     QString untabbed;
     if (line.contains(u'\t')) {
@@ -145,13 +212,13 @@ void AddStationLine(QStringView line)
     Stations.append(StationRecord{});
     StationRecord& r = Stations.last();
     r.Name = f[0].toString();
-    r.Genre = f[1].toString();
-    r.BitRate = f[2].toString();
-    r.Format = f[3].toString();
-    r.Category = f[4].toString();
-    r.OutputFile = f[5].toString();
-    r.SingleSong = platform::CBoolText(f[6].toString());
-    r.Rating = platform::CLngText(f[7].toString());
+    r.Genre = shared.get(f[1]);
+    r.BitRate = shared.get(f[2]);
+    r.Format = shared.get(f[3]);
+    r.Category = shared.get(f[4]);
+    r.OutputFile = shared.get(f[5]);
+    r.SingleSong = ToBoolean(f[6]);
+    r.Rating = ToRating(f[7]);
     r.LastDate = f[8].toString();
     r.CallSign = f[9].toString();
     r.StreamURL = f[10].toString();
@@ -162,6 +229,7 @@ void AddStationLine(QStringView line)
 
 void ParseStationText(QStringView text)
 {
+    SharedTexts shared;
     qsizetype lineNo = 0;
     qsizetype from = 0;
     bool last = false;
@@ -188,44 +256,126 @@ void ParseStationText(QStringView text)
             FieldSeparator = line.toString();
             continue;
         }
-        AddStationLine(line);
+        AddStationLine(line, shared);
     }
     if (lineNo < 2)
         throw DamagedFile{};
 }
 
+// Builds a long text from pieces into storage sized up front.
+class TextBuilder {
+public:
+    explicit TextBuilder(qsizetype capacity) : text_(capacity, Qt::Uninitialized) {}
+
+    void put(QStringView s)
+    {
+        if (used_ + s.size() > text_.size())
+            text_.resize(std::max(text_.size() * 2, used_ + s.size()));
+        std::memcpy(static_cast<void*>(text_.data() + used_), s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        used_ += s.size();
+    }
+
+    void putNumber(int32_t value)
+    {
+        char16_t buf[12];
+        char16_t* const end = buf + 12;
+        char16_t* p = end;
+        int64_t v = value;
+        if (v < 0)
+            v = -v;
+        do {
+            *--p = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (value < 0)
+            *--p = u'-';
+        put(QStringView(p, end));
+    }
+
+    QString take()
+    {
+        text_.truncate(used_);
+        return std::move(text_);
+    }
+
+private:
+    QString text_;
+    qsizetype used_ = 0;
+};
+
+// The longest a station's line can be.
 qsizetype StationLineSize(const StationRecord& r, qsizetype sepSize)
 {
     return r.Name.size() + r.Genre.size() + r.BitRate.size() + r.Format.size() + r.Category.size()
-           + r.OutputFile.size() + 5 + 11 + r.LastDate.size() + r.CallSign.size() + r.StreamURL.size()
-           + r.InfoUrl.size() + 11 * sepSize;
+           + r.OutputFile.size() + 5 /* False */ + 11 /* -2147483648 */ + r.LastDate.size() + r.CallSign.size()
+           + r.StreamURL.size() + r.InfoUrl.size() + 11 * sepSize;
 }
 
-void AppendStationLine(QString& text, const StationRecord& r, const QString& sep)
+void PutStationLine(TextBuilder& text, const StationRecord& r, QStringView sep)
 {
-    text += r.Name;
-    text += sep;
-    text += r.Genre;
-    text += sep;
-    text += r.BitRate;
-    text += sep;
-    text += r.Format;
-    text += sep;
-    text += r.Category;
-    text += sep;
-    text += r.OutputFile;
-    text += sep;
-    text += r.SingleSong ? u"True" : u"False";
-    text += sep;
-    text += QString::number(r.Rating);
-    text += sep;
-    text += r.LastDate;
-    text += sep;
-    text += r.CallSign;
-    text += sep;
-    text += r.StreamURL;
-    text += sep;
-    text += r.InfoUrl;
+    text.put(r.Name);
+    text.put(sep);
+    text.put(r.Genre);
+    text.put(sep);
+    text.put(r.BitRate);
+    text.put(sep);
+    text.put(r.Format);
+    text.put(sep);
+    text.put(r.Category);
+    text.put(sep);
+    text.put(r.OutputFile);
+    text.put(sep);
+    text.put(r.SingleSong ? QStringView(u"True") : QStringView(u"False"));
+    text.put(sep);
+    text.putNumber(r.Rating);
+    text.put(sep);
+    text.put(r.LastDate);
+    text.put(sep);
+    text.put(r.CallSign);
+    text.put(sep);
+    text.put(r.StreamURL);
+    text.put(sep);
+    text.put(r.InfoUrl);
+}
+
+// Copies the whole of src into dst (both open), in the kernel when it can.
+bool CopyContents(QFile& src, QFile& dst)
+{
+    const int in = src.handle();
+    const int out = dst.handle();
+    off_t left = off_t(src.size());
+    bool kernel = true;
+    while (left > 0 && kernel) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0)
+            return false; // the file shrank under us
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        kernel = false;
+    }
+    if (kernel)
+        return true;
+
+    // Plain reads and writes where the kernel copy is not available.
+    const qint64 done = src.size() - qint64(left);
+    if (!src.seek(done) || !dst.seek(done))
+        return false;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = src.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return dst.flush();
+        if (dst.write(chunk.constData(), n) != n)
+            return false;
+    }
 }
 
 int FileErrorNumber(const QFileDevice& f, int fallback)
@@ -257,9 +407,15 @@ void LoadStations()
     try {
         QByteArray bytes;
         ReadFileBytes(StationFilePath(), bytes, true);
-        const QString text = UnitsFromBytes(bytes);
-        bytes = QByteArray();
-        ParseStationText(text);
+        // On a little-endian machine the bytes already are the code units.
+        const auto* units = reinterpret_cast<const char16_t*>(bytes.constData());
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && quintptr(units) % alignof(char16_t) == 0) {
+            ParseStationText(QStringView(units, bytes.size() / 2));
+        } else {
+            const QString text = UnitsFromBytes(bytes);
+            bytes = QByteArray();
+            ParseStationText(text);
+        }
     } catch (...) {
         damaged = true;
     }
@@ -276,28 +432,35 @@ void SaveStations()
         FieldSeparator = QString(QChar(kDefaultSeparator));
     const QString& sep = FieldSeparator;
 
-    qsizetype size = 256 + sep.size();
+    const QStringView crlf(kCrLf);
+    qsizetype size = QStringView(kVersionLine).size() + sep.size() + QStringView(kCommentLine1).size()
+                     + QStringView(kCommentLine2).size() + 3 * crlf.size();
     for (int32_t i = 1; i <= StationCount; ++i)
         if (!Stations.at(i).Deleted)
-            size += 2 + StationLineSize(Stations.at(i), sep.size());
-    QString text;
-    text.reserve(size);
-    text += QStringView(kVersionLine);
-    text += QStringView(kCrLf);
-    text += sep;
-    text += QStringView(kCrLf);
-    text += QStringView(kCommentLine1);
-    text += QStringView(kCrLf);
-    text += QStringView(kCommentLine2);
+            size += crlf.size() + StationLineSize(Stations.at(i), sep.size());
+
+    TextBuilder builder(size);
+    builder.put(kVersionLine);
+    builder.put(crlf);
+    builder.put(sep);
+    builder.put(crlf);
+    builder.put(kCommentLine1);
+    builder.put(crlf);
+    builder.put(kCommentLine2);
     for (int32_t i = 1; i <= StationCount; ++i) {
         const StationRecord& r = Stations.at(i);
         if (r.Deleted)
             continue;
-        text += QStringView(kCrLf);
-        AppendStationLine(text, r, sep);
+        builder.put(crlf);
+        PutStationLine(builder, r, sep);
     }
-    const QByteArray bytes = BytesFromUnits(text);
-    text = QString();
+    const QString text = builder.take();
+
+    // On a little-endian machine the text's own storage already holds the
+    // UTF-16LE bytes.
+    const QByteArray bytes = Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        ? QByteArray::fromRawData(reinterpret_cast<const char*>(text.constData()), text.size() * 2)
+        : BytesFromUnits(text);
 
     const QString path = StationFilePath();
     BackupFile(path);
@@ -313,24 +476,15 @@ void BackupFile(const QString& path)
             QFile::remove(backup);
             return;
         }
-        QSaveFile dst(backup);
-        if (!dst.open(QIODevice::WriteOnly))
+        // Copy into a temporary file beside the backup and rename it over the
+        // old copy, so the backup is never partial.
+        QTemporaryFile tmp(backup + QStringLiteral(".XXXXXX"));
+        if (!tmp.open() || !CopyContents(src, tmp))
             return;
-        QByteArray chunk(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = src.read(chunk.data(), chunk.size());
-            if (n < 0) {
-                dst.cancelWriting();
-                break;
-            }
-            if (n == 0)
-                break;
-            if (dst.write(chunk.constData(), n) != n) {
-                dst.cancelWriting();
-                break;
-            }
-        }
-        dst.commit();
+        const QByteArray from = QFile::encodeName(tmp.fileName());
+        tmp.close();
+        if (::rename(from.constData(), QFile::encodeName(backup).constData()) == 0)
+            tmp.setAutoRemove(false);
     } catch (...) {
     }
 }

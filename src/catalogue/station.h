@@ -25,6 +25,7 @@ struct StationRecord {
     QString InfoUrl;
     bool Deleted = false; // never stored in the file; the next save drops it
 };
+Q_DECLARE_TYPEINFO(StationRecord, Q_RELOCATABLE_TYPE);
 
 // Texts in order of addition, each keyed by itself; keys compare without
 // regard to letter case, so the first written form of a text wins.
@@ -43,7 +44,8 @@ public:
 
 private:
     QStringList items_;
-    QSet<QString> keys_;
+    QSet<QString> keys_; // case-folded
+    QSet<QString> seen_; // every form already offered, for a quick answer
 };
 
 // The catalogue. Element 0 of Stations is a blank record that is never
