@@ -132,11 +132,11 @@ void GridModel::NewCell(GridCell& cell, const GridColumn& column, const CellForm
     AssignFormat(cell, wanted);
 }
 
-int32_t GridModel::AddColumn(const ColumnSpec& spec, const FormatDefaults& defaults)
+int32_t GridModel::AddColumn(const ColumnDef& def, const FormatDefaults& defaults)
 {
     // Everything that can fail is checked before anything changes.
-    const int16_t colType = To16(spec.DataType);
-    To16(spec.Alignment);
+    const int16_t colType = To16(def.DataType);
+    To16(def.Alignment);
 
     int32_t s;
     if (FirstColumnFree) {
@@ -149,33 +149,33 @@ int32_t GridModel::AddColumn(const ColumnSpec& spec, const FormatDefaults& defau
     }
 
     int32_t position;
-    if (spec.Index >= 1 && spec.Index < s) {
-        std::move_backward(ColOrder.begin() + spec.Index, ColOrder.begin() + s, ColOrder.begin() + s + 1);
-        ColOrder[size_t(spec.Index)] = s;
-        position = spec.Index;
+    if (def.Index >= 1 && def.Index < s) {
+        std::move_backward(ColOrder.begin() + def.Index, ColOrder.begin() + s, ColOrder.begin() + s + 1);
+        ColOrder[size_t(def.Index)] = s;
+        position = def.Index;
     } else {
         ColOrder[size_t(s)] = s;
         position = s;
     }
 
     GridColumn& c = Columns[size_t(s)];
-    c.Heading = spec.Caption;
-    c.Width = spec.Width;
-    c.WidthPx = spec.WidthPx;
-    c.Alignment = spec.Alignment;
-    c.ImageAlignment = spec.ImageAlignment;
+    c.Heading = def.Caption;
+    c.Width = def.Width;
+    c.WidthPx = def.WidthPx;
+    c.Alignment = def.Alignment;
+    c.ImageAlignment = def.ImageAlignment;
     c.SortType = 0;
     c.ColType = colType;
-    c.Format = spec.Format;
-    if (!spec.InputFilter.isEmpty())
-        c.InputFilter = spec.InputFilter;
+    c.Format = def.Format;
+    if (!def.InputFilter.isEmpty())
+        c.InputFilter = def.InputFilter;
     else if (colType == TypeNumber)
         c.InputFilter = QStringLiteral("1234567890.,-");
     else if (colType == TypeDate)
         c.InputFilter = QStringLiteral("1234567890./-");
     else
         c.InputFilter.clear();
-    if (spec.WordWrap)
+    if (def.WordWrap)
         c.Flags = SetFlag(c.Flags, ColumnWordWrap, true);
     c.Visible = True16;
 

@@ -103,7 +103,7 @@ struct FormatDefaults {
 };
 
 // AddColumn's arguments; WidthPx is Width already converted by the grid.
-struct ColumnSpec {
+struct ColumnDef {
     QString Caption;
     float Width = 0;
     int32_t WidthPx = 0;
@@ -165,7 +165,7 @@ public:
     void Clear();
     // Returns the display position of the new column. Rows that exist get a
     // cell for it, formatted as AddItem formats cells.
-    int32_t AddColumn(const ColumnSpec& spec, const FormatDefaults& defaults);
+    int32_t AddColumn(const ColumnDef& def, const FormatDefaults& defaults);
     // Returns the display position of the new row.
     int32_t AddItem(const QString& item, int32_t index, bool checked, int32_t heightPx,
                     const FormatDefaults& defaults);

@@ -129,18 +129,18 @@ int32_t LynxGrid::AddColumn(const QString& Caption, float Width, int32_t Alignme
                             const QString& Format, const QString& InputFilter, int32_t ImageAlignment,
                             bool WordWrap, int32_t index)
 {
-    grid::ColumnSpec spec;
-    spec.Caption = Caption;
-    spec.Width = Width;
-    spec.WidthPx = ScaleToPixelsX(Width);
-    spec.Alignment = Alignment;
-    spec.DataType = datatype;
-    spec.Format = Format;
-    spec.InputFilter = InputFilter;
-    spec.ImageAlignment = ImageAlignment;
-    spec.WordWrap = WordWrap;
-    spec.Index = index;
-    const int32_t position = model_.AddColumn(spec, Defaults());
+    grid::ColumnDef def;
+    def.Caption = Caption;
+    def.Width = Width;
+    def.WidthPx = ScaleToPixelsX(Width);
+    def.Alignment = Alignment;
+    def.DataType = datatype;
+    def.Format = Format;
+    def.InputFilter = InputFilter;
+    def.ImageAlignment = ImageAlignment;
+    def.WordWrap = WordWrap;
+    def.Index = index;
+    const int32_t position = model_.AddColumn(def, Defaults());
     RefreshIfRedraw();
     return position;
 }

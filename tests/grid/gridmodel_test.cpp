@@ -20,9 +20,9 @@ int ErrorOf(const std::function<void()>& fn)
     return 0;
 }
 
-ColumnSpec Spec(const QString& caption, int32_t index = 0, int32_t type = 0, const QString& filter = {})
+ColumnDef Def(const QString& caption, int32_t index = 0, int32_t type = 0, const QString& filter = {})
 {
-    ColumnSpec s;
+    ColumnDef s;
     s.Caption = caption;
     s.Index = index;
     s.DataType = type;
@@ -34,7 +34,7 @@ GridModel WithColumns(int n)
 {
     GridModel m;
     for (int i = 0; i < n; ++i)
-        m.AddColumn(Spec(QString::number(i)), kDefaults);
+        m.AddColumn(Def(QString::number(i)), kDefaults);
     return m;
 }
 
@@ -74,7 +74,7 @@ TEST(GridModel, NewModelHasOneFreeColumnSlotAndNoRows)
 TEST(GridModel, AddColumnFillsSlotZeroThenAppends)
 {
     GridModel m;
-    ColumnSpec a = Spec("A");
+    ColumnDef a = Def("A");
     a.Alignment = 0;
     EXPECT_EQ(m.AddColumn(a, kDefaults), 0);
     EXPECT_FALSE(m.FirstColumnFree);
@@ -89,10 +89,10 @@ TEST(GridModel, AddColumnFillsSlotZeroThenAppends)
 TEST(GridModel, AddColumnAtDisplayPositionShiftsTheOrder)
 {
     GridModel m = WithColumns(3);
-    EXPECT_EQ(m.AddColumn(Spec("new", 1), kDefaults), 1);
+    EXPECT_EQ(m.AddColumn(Def("new", 1), kDefaults), 1);
     EXPECT_EQ(m.ColOrder, (std::vector<int32_t>{0, 3, 1, 2}));
     // An index at or past the new slot appends.
-    EXPECT_EQ(m.AddColumn(Spec("end", 9), kDefaults), 4);
+    EXPECT_EQ(m.AddColumn(Def("end", 9), kDefaults), 4);
     EXPECT_EQ(m.ColOrder.back(), 4);
 }
 
@@ -111,7 +111,7 @@ TEST(GridModel, AddColumnInputFilterDefaultsByType)
     };
     for (const Case& c : cases) {
         GridModel m;
-        m.AddColumn(Spec("x", 0, c.type, c.given), kDefaults);
+        m.AddColumn(Def("x", 0, c.type, c.given), kDefaults);
         EXPECT_EQ(m.Columns[0].InputFilter, c.expected) << "type " << c.type;
         EXPECT_EQ(m.Columns[0].ColType, c.type);
     }
@@ -120,7 +120,7 @@ TEST(GridModel, AddColumnInputFilterDefaultsByType)
 TEST(GridModel, AddColumnWithWordWrapSetsTheColumnFlagCopiedIntoNewCells)
 {
     GridModel m;
-    ColumnSpec s = Spec("w");
+    ColumnDef s = Def("w");
     s.WordWrap = true;
     s.Alignment = 6;
     m.AddColumn(s, kDefaults);
@@ -133,7 +133,7 @@ TEST(GridModel, AddColumnWithWordWrapSetsTheColumnFlagCopiedIntoNewCells)
 TEST(GridModel, AddColumnOutOfSixteenBitsFailsWithOverflowAndAddsNothing)
 {
     GridModel m = WithColumns(1);
-    ColumnSpec s = Spec("x", 0, 70000);
+    ColumnDef s = Def("x", 0, 70000);
     EXPECT_EQ(ErrorOf([&] { m.AddColumn(s, kDefaults); }), platform::ErrOverflow);
     EXPECT_EQ(m.LastColumn(), 0);
 }
@@ -143,7 +143,7 @@ TEST(GridModel, ColumnAddedAfterRowsGivesThemTheNewCell)
     GridModel m = WithColumns(2);
     m.AddItem("a\tb", 0, false, 16, kDefaults);
     m.AddItem("c\td", 0, false, 16, kDefaults);
-    m.AddColumn(Spec("third"), kDefaults);
+    m.AddColumn(Def("third"), kDefaults);
     for (int p = 0; p < 2; ++p) {
         ASSERT_EQ(m.Rows[size_t(p)].Cells.size(), 3u);
         EXPECT_EQ(m.Rows[size_t(p)].Cells[2].FormatIndex, 0);
@@ -424,7 +424,7 @@ TEST(GridModel, ColsReplacesTheColumnTableAndColPositionExchanges)
     EXPECT_FALSE(m.FirstColumnFree);
     EXPECT_EQ(m.ColOrder, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_TRUE(m.Columns[0].Heading.isEmpty());
-    EXPECT_EQ(m.AddColumn(Spec("next"), kDefaults), 4);
+    EXPECT_EQ(m.AddColumn(Def("next"), kDefaults), 4);
 
     m.SetColPosition(1, 3);
     EXPECT_EQ(m.ColOrder, (std::vector<int32_t>{0, 3, 2, 1, 4}));
