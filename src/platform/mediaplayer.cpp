@@ -49,6 +49,13 @@ MediaPlayer::~MediaPlayer() = default;
 
 void MediaPlayer::close() { doClose(); }
 
+void MediaPlayer::Move(int left, int top, int width, int height)
+{
+    embeddedGeometry_ = QRect(left, top, std::max(width, 0), std::max(height, 0));
+    if (!fullScreen_)
+        setGeometry(embeddedGeometry_);
+}
+
 void MediaPlayer::setFullScreen(bool on)
 {
     if (on == fullScreen_)

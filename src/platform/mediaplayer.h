@@ -112,6 +112,10 @@ public:
     // Stops and unloads; the player is back in state 0.
     void close();
 
+    // Places the player in its window. In full screen the place is kept for
+    // the return.
+    void Move(int left, int top, int width, int height);
+
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool on);
     bool stretchToFit() const { return stretchToFit_; }
@@ -156,6 +160,9 @@ protected:
 
     void keyReleaseEvent(QKeyEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+    // Where the player sits in its window (kept while in full screen).
+    QRect embeddedGeometry_;
 
 private:
     void scheduleNotice();

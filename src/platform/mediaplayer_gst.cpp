@@ -534,15 +534,16 @@ void GstMediaPlayer::muteChanged()
 
 void GstMediaPlayer::fullScreenChanged()
 {
+    // The widget becomes a window of its own, and a child again after.
     if (fullScreen()) {
-        savedGeometry_ = geometry();
+        embeddedGeometry_ = geometry();
         setWindowFlag(Qt::Window, true);
         showFullScreen();
         activateWindow();
         setFocus();
     } else {
         setWindowFlag(Qt::Window, false);
-        setGeometry(savedGeometry_);
+        setGeometry(embeddedGeometry_);
         show();
         if (QWidget* w = window())
             w->activateWindow();

@@ -129,8 +129,6 @@ private:
     QImage frame_;
     int framesReceived_ = 0;
 
-    // Full screen: the widget becomes a window of its own and comes back.
-    QRect savedGeometry_;
 
     QWidget* strip_ = nullptr;
     QToolButton* playPause_ = nullptr;

@@ -5,6 +5,7 @@
 #include "support/listener_media.h"
 #include "support/testenv.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -273,4 +274,32 @@ TEST_F(GstPlayer, PaintsVideoFramesIntoItsWidget)
     player.controls().pause();
     ASSERT_TRUE(qvtest::WaitFor([&] { return player.playState() == MediaPlayer::psPaused; }, 10000));
     EXPECT_TRUE(qvtest::WaitFor([&] { return !player.currentFrame().isNull(); }));
+}
+
+TEST_F(GstPlayer, FullScreenTakesTheScreenAndGivesThePlaceBack)
+{
+    QWidget window;
+    window.resize(420, 360);
+    auto* player = new GstMediaPlayer(&window);
+    player->Move(0, 0, 420, 360);
+    window.show();
+    QSignalSpy keys(player, &MediaPlayer::KeyUp);
+
+    player->setFullScreen(true);
+    EXPECT_TRUE(player->isWindow());
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(player->parentWidget(), &window);
+    player->Move(0, 0, 200, 100); // the window resized meanwhile
+    EXPECT_TRUE(player->isFullScreen());
+
+    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(player, &esc);
+    ASSERT_EQ(keys.count(), 1);
+    EXPECT_EQ(keys[0][0].toInt(), 27);
+    EXPECT_EQ(keys[0][1].toInt(), 1);
+
+    player->setFullScreen(false);
+    EXPECT_FALSE(player->isWindow());
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(player->geometry(), QRect(0, 0, 200, 100));
 }
