@@ -17,8 +17,7 @@ void LynxGrid::DrawGrid(bool draw)
         return;
     }
     ++trace_.DrawGrid;
-    if (!surface_.isNull())
-        surface_.fill(platform::ToQColor(backColorBkg_));
+    surface_.Clear(backColorBkg_);
     RefreshWindow();
     redrawPending_ = false;
 }

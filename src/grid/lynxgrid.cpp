@@ -58,22 +58,13 @@ LynxGrid::~LynxGrid() = default;
 void LynxGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
-    p.drawImage(event->rect().topLeft(), surface_, event->rect());
+    p.drawImage(event->rect().topLeft(), surface_.Image(), event->rect());
 }
 
 void LynxGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const QSize size = viewport()->size();
-    if (size != surface_.size()) {
-        QImage next(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        next.fill(platform::ToQColor(backColorBkg_));
-        if (!surface_.isNull()) {
-            QPainter p(&next);
-            p.drawImage(0, 0, surface_);
-        }
-        surface_ = next;
-    }
+    surface_.Resize(viewport()->width(), viewport()->height(), backColorBkg_);
     if (scrollBarsCreated_)
         RefreshWindow();
 }

@@ -18,10 +18,10 @@
 // 16-bit field out of range 6, a stored value of the wrong type 13. Members
 // throw to their caller; no exception leaves an event handler of the grid.
 #include "grid/gridmodel.h"
+#include "platform/gfx.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
-#include <QImage>
 #include <QPointer>
 #include <QVariant>
 #include <cstdint>
@@ -326,7 +326,7 @@ public:
     const grid::GridModel& Model() const { return model_; }
     bool RedrawPending() const { return redrawPending_; }
     bool ScrollBarsPending() const { return scrollBarsPending_; }
-    const QImage& Surface() const { return surface_; }
+    const gfx::Surface& Surface() const { return surface_; }
 
 signals:
     void Click();
@@ -381,7 +381,7 @@ private:
 
     grid::GridModel model_;
     Trace trace_;
-    QImage surface_;
+    gfx::Surface surface_;
     QLineEdit* txtEdit_ = nullptr;
     QPointer<::ImageList> imageList_;
 

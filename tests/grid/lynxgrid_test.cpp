@@ -882,3 +882,20 @@ TEST(LynxGrid, EnterCellIsNeverRaised)
     EXPECT_FALSE(log.names.contains("EnterCell"));
     EXPECT_FALSE(log.names.isEmpty());
 }
+
+TEST(LynxGrid, TheSurfaceFollowsTheClientAreaAndClearsToTheBackground)
+{
+    auto g = MakeGrid(2, 3);
+    g->resize(200, 150);
+    g->show();
+    QApplication::processEvents();
+    EXPECT_EQ(g->Surface().Width(), g->viewport()->width());
+    EXPECT_EQ(g->Surface().Height(), g->viewport()->height());
+    g->setBackColorBkg(0x00FF00);
+    g->Clear();
+    EXPECT_EQ(g->Surface().GetPixel(5, g->Surface().Height() - 2), 0x00FF00u);
+    // System colours are translated when drawn.
+    g->setBackColorBkg(0x80000005u);
+    g->RefreshView();
+    EXPECT_EQ(g->Surface().GetPixel(0, 0), 0xFFFFFFu);
+}
