@@ -1,6 +1,7 @@
 // Quorvane: a catalogue of internet radio stations that plays and records
 // their streams.
 #include "app/modstation.h"
+#include "catalogue/station.h"
 #include "platform/power.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
                                                  : platform::MakeLoggingPowerService(powerLog));
 
     modStation::StartupHooks hooks;
+    hooks.LoadStations = [] { modStation::LoadStations(); };
+    hooks.SaveStations = [] { modStation::SaveStations(); };
+    hooks.StationsChanged = [] { return StationsChanged; };
     modStation::SetStartupHooks(hooks);
 
     if (!modStation::Main(args))
