@@ -394,6 +394,13 @@ private:
     bool userMode_ = true;
     bool scrollBarsCreated_ = false;
     int32_t imageListScaleMode_ = 3;
+    // What the platform offers, fixed at creation: wide-character text
+    // calls, visual styles (and their change notice), and whether the
+    // control's window is a wide-character window (it is not, so focus
+    // changes repaint).
+    bool isNT_ = true;
+    bool themesAvailable_ = true;
+    bool unicodeWindow_ = false;
     // metrics (recomputed by CalcMetrics)
     int32_t firstColumnIndent_ = 3;
 
