@@ -269,6 +269,8 @@ public:
 
     void put(QStringView s)
     {
+        if (s.isEmpty())
+            return; // an empty text may have no storage at all
         if (used_ + s.size() > text_.size())
             text_.resize(std::max(text_.size() * 2, used_ + s.size()));
         std::memcpy(static_cast<void*>(text_.data() + used_), s.utf16(), size_t(s.size()) * sizeof(char16_t));
