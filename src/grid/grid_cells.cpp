@@ -540,14 +540,14 @@ void LynxGrid::setRowHeightMin(int32_t v)
 {
     rowHeightMin_ = v;
     RefreshIfRedraw();
-    emit PropertyChanged(QStringLiteral("RowHeightMin"));
+    NotifyPropertyChanged(QStringLiteral("RowHeightMin"));
 }
 
 void LynxGrid::setRowHeightMax(int32_t v)
 {
     rowHeightMax_ = v;
     RefreshIfRedraw();
-    emit PropertyChanged(QStringLiteral("RowHeightMax"));
+    NotifyPropertyChanged(QStringLiteral("RowHeightMax"));
 }
 
 int32_t LynxGrid::RowTop(int32_t Row) const
@@ -626,5 +626,5 @@ void LynxGrid::setFormatString(const QString& v)
         model_.FirstColumnFree = false;
     }
     RefreshIfRedraw();
-    emit PropertyChanged(QStringLiteral("FormatString"));
+    NotifyPropertyChanged(QStringLiteral("FormatString"));
 }

@@ -3,6 +3,7 @@
 // default is not written.
 #include "grid/lynxgrid.h"
 
+#include "platform/ambient.h"
 #include "platform/propertybag.h"
 
 using platform::PropertyBag;
@@ -65,7 +66,7 @@ void LynxGrid::ReadProperties(PropertyBag& bag)
     setFormatString(formatString_);
     CalcMetrics();
     ApplyThemeColors();
-    if (userMode_)
+    if (platform::AmbientUserMode(this))
         RunTimeSetup();
 }
 

@@ -3,12 +3,12 @@
 // table (repaint = DrawGrid with Redraw, refresh = RefreshIfRedraw).
 #include "grid/lynxgrid.h"
 
+#include "platform/ambient.h"
 #include "platform/text.h"
 
-#include <QApplication>
 #include <QPalette>
 
-#define GRID_NOTIFY(name) emit PropertyChanged(QStringLiteral(name))
+#define GRID_NOTIFY(name) NotifyPropertyChanged(QStringLiteral(name))
 
 void LynxGrid::ApplySurfaceLook()
 {
@@ -77,7 +77,14 @@ void LynxGrid::SetDefaults()
 
 QFont LynxGrid::AmbientFont() const
 {
-    return parentWidget() ? parentWidget()->font() : QApplication::font();
+    return platform::AmbientFont(this);
+}
+
+void LynxGrid::NotifyPropertyChanged(const QString& name)
+{
+    emit PropertyChanged(name);
+    if (platform::AmbientHost* host = platform::FindAmbientHost(this))
+        host->ControlPropertyChanged(this, name);
 }
 
 void LynxGrid::InitProperties()

@@ -277,7 +277,7 @@ void LynxGrid::setColPosition(int32_t index, int32_t v)
 void LynxGrid::setCacheIncrement(int32_t v)
 {
     model_.CacheIncrement = v < 0 ? 1 : v;
-    emit PropertyChanged(QStringLiteral("CacheIncrement"));
+    NotifyPropertyChanged(QStringLiteral("CacheIncrement"));
 }
 
 void LynxGrid::setRedraw(bool v)
@@ -294,7 +294,7 @@ void LynxGrid::setRedraw(bool v)
         redrawPending_ = false;
         scrollBarsPending_ = false;
     }
-    emit PropertyChanged(QStringLiteral("Redraw"));
+    NotifyPropertyChanged(QStringLiteral("Redraw"));
 }
 
 void LynxGrid::SuspendRedraw(bool restore)

@@ -248,10 +248,6 @@ public:
     void InitProperties();
     void ReadProperties(platform::PropertyBag& bag);
     void WriteProperties(platform::PropertyBag& bag) const;
-    // Run time (default) or the designer: at run time loading also creates
-    // the hooks and the scroll bars.
-    bool UserMode() const { return userMode_; }
-    void setUserMode(bool v) { userMode_ = v; }
 
     // ---- operations shared by the grid's parts ----
     void SetCellFormat(int32_t physicalRow, int32_t physicalCol, int mode, const QVariant& value);
@@ -356,7 +352,8 @@ signals:
     void RequestUpdate(int32_t Row, int32_t Col, QString& NewValue, bool& Cancel);
     void CellUpdated(int32_t Row, int32_t Col);
 
-    // A property changed (the designer's notice), under the property's name.
+    // A stored property changed (the designer's notice), under the
+    // property's name.
     void PropertyChanged(const QString& name);
 
 protected:
@@ -378,6 +375,8 @@ private:
     void SetDefaults();
     // The host window's font: the default of Font.
     QFont AmbientFont() const;
+    // Reports a property change to listeners and to the host window.
+    void NotifyPropertyChanged(const QString& name);
 
     grid::GridModel model_;
     Trace trace_;
@@ -391,7 +390,6 @@ private:
     bool scrollBarsPending_ = false;
     bool redrawSuspended_ = false;
     bool savedRedraw_ = true;
-    bool userMode_ = true;
     bool scrollBarsCreated_ = false;
     int32_t imageListScaleMode_ = 3;
     // What the platform offers, fixed at creation: wide-character text

@@ -2,6 +2,7 @@
 // steps and the failure at a value of the wrong type.
 #include "grid/lynxgrid.h"
 #include "platform/error.h"
+#include "platform/ambient.h"
 #include "platform/propertybag.h"
 
 #include <QWidget>
@@ -47,11 +48,22 @@ PropertyBag AllChanged()
     };
 }
 
+// A window as a designer or the running program shows it; it records the
+// property notices its controls send.
+class Host : public platform::HostWindow {
+public:
+    bool userMode = true;
+    QStringList notices;
+    bool AmbientUserMode() const override { return userMode; }
+    void ControlPropertyChanged(QWidget*, const QString& name) override { notices << name; }
+};
+
 struct Hosted {
-    QWidget host;
+    Host host;
     LynxGrid* grid;
-    Hosted()
+    explicit Hosted(bool userMode = true)
     {
+        host.userMode = userMode;
         host.setFont(QFont("DejaVu Sans", 8));
         grid = new LynxGrid(&host);
     }
@@ -223,6 +235,7 @@ TEST(GridPersist, LoadingReportsOnlyFormatStringAndAppliesIt)
     h.grid->resetTrace();
     h.grid->ReadProperties(bag);
     EXPECT_EQ(names, QStringList{"FormatString"});
+    EXPECT_EQ(h.host.notices, QStringList{"FormatString"}); // the host hears it too
     // An empty FormatString resets the columns and clears the rows.
     EXPECT_EQ(h.grid->ItemCount(), 0);
     EXPECT_EQ(h.grid->Cols(), 0);
@@ -235,8 +248,7 @@ TEST(GridPersist, LoadingReportsOnlyFormatStringAndAppliesIt)
 
 TEST(GridPersist, OnlyARunTimeLoadCreatesHooksAndScrollBars)
 {
-    Hosted designer;
-    designer.grid->setUserMode(false);
+    Hosted designer(false);
     PropertyBag bag;
     designer.grid->ReadProperties(bag);
     EXPECT_EQ(designer.grid->trace().RunTimeSetup, 0);
