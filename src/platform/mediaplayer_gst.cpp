@@ -10,7 +10,8 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QSlider>
-#include <QStyle>
+#include <QIcon>
+#include <QPixmap>
 #include <QToolButton>
 #include <QUrl>
 #include <QtGlobal>
@@ -85,6 +86,33 @@ QString LocalFileUri(const QString& path)
 
 bool IsFileUri(const QString& uri) { return uri.startsWith(QLatin1String("file:")); }
 
+// The strip's glyphs, light on its dark ground.
+enum class Glyph { Play, Pause, Stop };
+QIcon GlyphIcon(Glyph g)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 230, 230));
+    switch (g) {
+    case Glyph::Play: {
+        const QPointF tri[3] = {{4, 2}, {14, 8}, {4, 14}};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    case Glyph::Pause:
+        p.drawRect(QRectF(3, 2, 4, 12));
+        p.drawRect(QRectF(9, 2, 4, 12));
+        break;
+    case Glyph::Stop:
+        p.drawRect(QRectF(3, 3, 10, 10));
+        break;
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 QString GstMediaPlayer::PlayableUri(const QString& address, bool allowLocal)
@@ -131,7 +159,7 @@ GstMediaPlayer::GstMediaPlayer(QWidget* parent, PlaylistReader reader)
     stopButton_->setFocusPolicy(Qt::NoFocus);
     stopButton_->setAutoRaise(true);
     stopButton_->setGeometry(30, 4, 24, 24);
-    stopButton_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    stopButton_->setIcon(GlyphIcon(Glyph::Stop));
     volumeSlider_ = new QSlider(Qt::Horizontal, strip_);
     volumeSlider_->setFocusPolicy(Qt::NoFocus);
     volumeSlider_->setRange(0, 100);
@@ -694,7 +722,7 @@ void GstMediaPlayer::updateStrip()
     strip_->setVisible(shown);
     strip_->setGeometry(0, height() - kStripHeight, width(), kStripHeight);
     const bool going = playState() == psPlaying || playState() == psBuffering;
-    playPause_->setIcon(style()->standardIcon(going ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playPause_->setIcon(GlyphIcon(going ? Glyph::Pause : Glyph::Play));
     playPause_->setToolTip(going ? QStringLiteral("Pause") : QStringLiteral("Play"));
     stopButton_->setToolTip(QStringLiteral("Stop"));
     volumeSlider_->setToolTip(QStringLiteral("Volume"));
