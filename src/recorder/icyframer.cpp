@@ -1,0 +1,358 @@
+#include "recorder/icyframer.h"
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace recorder {
+
+namespace {
+
+const QByteArray kHeaderEnd = QByteArrayLiteral("\r\n\r\n");
+const QByteArray kStreamTitle = QByteArrayLiteral("StreamTitle");
+
+// "icy-br:" as a 16-bit number; 0 when it does not convert.
+int32_t BitrateValue(const QString& text)
+{
+    try {
+        return platform::CInt16(platform::CDblText(text));
+    } catch (const platform::Error&) {
+        return 0;
+    }
+}
+
+// "icy-metaint:" when it is a usable interval, else 0.
+int32_t MetaIntValue(const QString& text)
+{
+    try {
+        const int32_t v = platform::CLngText(text);
+        return (v >= 1 && v <= IcyFramer::kMaxMetaInt) ? v : 0;
+    } catch (const platform::Error&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+IcyFramer::IcyFramer(IcyFramerHost& host) : host_(host) {}
+
+void IcyFramer::ResetStream()
+{
+    HeaderReceived = false;
+    LastIcyText.clear();
+    MetaBlocks = 0;
+    AudioBytes = 0;
+    buf_.clear();
+    head_ = 0;
+    headerSearch_ = 0;
+    ResyncNeeded = false;
+    BufferPeak = 0;
+    AvgPacket = 0;
+    MaxPacket = 0;
+    ResyncCount = 0;
+    DiscardedBytes = 0;
+    sawBlock_ = false;
+    emptyIntervals_ = 0;
+    bodyStarted_ = false;
+    resyncAtInterval_ = false;
+}
+
+void IcyFramer::setSong(const QString& title) { song_ = title; }
+
+bool IcyFramer::IsMetadataCorrupt(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b > 122 || (b < 32 && b != 0 && b != 10 && b != 13))
+            return true;
+    }
+    return false;
+}
+
+IcyFramer::Result IcyFramer::DataArrival(const char* data, qsizetype size)
+{
+    buf_.append(data, size);
+
+    const double length = double(RecvBufferSize());
+    if (length > BufferPeak)
+        BufferPeak = length;
+    const double arrival = double(size);
+    if (AvgPacket == 0)
+        AvgPacket = int32_t(std::min(arrival, 2147483647.0));
+    AvgPacket = int32_t(platform::RoundHalfEven((arrival + double(AvgPacket)) / 2.0));
+    if (arrival > MaxPacket)
+        MaxPacket = arrival;
+
+    if (!HeaderReceived) {
+        const qsizetype end = buf_.indexOf(kHeaderEnd, std::max(head_, headerSearch_));
+        if (end < 0) {
+            headerSearch_ = std::max(head_, buf_.size() - (kHeaderEnd.size() - 1));
+            return RecvBufferSize() > kMaxHeaderBytes ? Result::HeaderTooLarge : Result::Ok;
+        }
+        const qsizetype headerLength = end + kHeaderEnd.size() - head_;
+        if (headerLength > kMaxHeaderBytes)
+            return Result::HeaderTooLarge;
+        HeaderArrived(headerLength);
+        Compact();
+        return Result::Ok;
+    }
+
+    if (MetaInt <= 0)
+        WholeBodyAudio();
+    else if (!ResyncNeeded || Recover())
+        FrameIntervals();
+    Compact();
+    return Result::Ok;
+}
+
+void IcyFramer::HeaderArrived(qsizetype headerLength)
+{
+    LastIcyText = platform::DecodeAnsi(buf_.mid(head_, headerLength));
+    head_ += headerLength;
+    HeaderText = LastIcyText;
+    // Only this reply's own announcement frames this reply.
+    MetaInt = 0;
+    bool changed = false;
+    ParseIcyText(changed);
+    HeaderReceived = true;
+}
+
+void IcyFramer::WholeBodyAudio()
+{
+    if (!bodyStarted_) {
+        bodyStarted_ = true;
+        if (song_.isEmpty())
+            NoTitles();
+    }
+    const qsizetype n = RecvBufferSize();
+    if (n > 0) {
+        host_.WriteToDisk(buf_.constData() + head_, n, false);
+        AudioBytes += double(n);
+        head_ += n;
+    }
+}
+
+void IcyFramer::NoTitles()
+{
+    // A stream without titles passes the filter only when there is none.
+    if (host_.ScanSong().isEmpty()) {
+        RecordEnabled = true;
+    } else {
+        RecordEnabled = false;
+        waitingForMatch_ = true;
+        host_.ShowWaitScan(true);
+    }
+    if (!host_.OutputFileOpen())
+        host_.StreamWithoutTitles();
+}
+
+void IcyFramer::FrameIntervals()
+{
+    for (;;) {
+        const qsizetype m = MetaInt; // a block may announce a new interval for the next one
+        if (m <= 0 || RecvBufferSize() <= m)
+            return;
+        const qsizetype l = 16 * qsizetype(static_cast<unsigned char>(buf_.at(head_ + m)));
+        if (l == 0) {
+            host_.WriteToDisk(buf_.constData() + head_, m, false);
+            head_ += m + 1;
+            AudioBytes += double(m);
+            if (!sawBlock_ && ++emptyIntervals_ == kIntervalsWithoutTitles && song_.isEmpty())
+                NoTitles();
+            continue;
+        }
+        if (RecvBufferSize() < m + 1 + l)
+            return;
+        sawBlock_ = true;
+        if (IsMetadataCorrupt(buf_.constData() + head_ + m + 1, l)) {
+            ResyncNeeded = true;
+            resyncAtInterval_ = true;
+            return;
+        }
+        LastIcyText = platform::DecodeAnsi(buf_.mid(head_ + m + 1, l));
+        bool changed = false;
+        ParseIcyText(changed);
+        host_.WriteToDisk(buf_.constData() + head_, m, changed);
+        AudioBytes += double(m);
+        if (changed && host_.OnSongChange(song_))
+            host_.WriteToDisk(buf_.constData() + head_, m, false);
+        head_ += m + 1 + l;
+        MetaBlocks += 1;
+        if (song_.isEmpty())
+            NoTitles();
+    }
+}
+
+bool IcyFramer::Recover()
+{
+    const qsizetype m1 = qsizetype(MetaInt) + 1;
+    const qsizetype limit = ResyncLimit();
+    // While no usable title shows within the limit, drop the front of the
+    // buffer in steps of a fixed size (keeping the tail, where a title may
+    // have begun), so what survives does not depend on how the bytes were
+    // split into arrivals.
+    const qsizetype cut = limit - 10;
+    qsizetype p = -1;
+    for (;;) {
+        const qsizetype length = RecvBufferSize();
+        // A title in the first interval's audio cannot be a block of it.
+        p = length > m1 ? buf_.indexOf(kStreamTitle, head_ + m1) : -1;
+        if (p >= 0)
+            p -= head_;
+        if (p >= 0 && p < cut)
+            break;
+        if (length > limit) {
+            head_ += cut;
+            DiscardedBytes += double(cut);
+            resyncAtInterval_ = false;
+            continue;
+        }
+        if (p >= 0)
+            break;
+        return false;
+    }
+
+    // Offset at which an interval would begin if the intervals in front of
+    // the title's block carried empty metadata.
+    qsizetype d = (p - m1) % m1;
+    if (d == 0) {
+        const qsizetype l = 16 * qsizetype(static_cast<unsigned char>(buf_.at(head_ + m1 - 1)));
+        if (p == m1 && resyncAtInterval_ && RecvBufferSize() >= m1 + l) {
+            // The failing block is the title itself (one the recorder cannot
+            // read): keep the interval's audio, drop the block unread.
+            host_.WriteToDisk(buf_.constData() + head_, m1 - 1, false);
+            AudioBytes += double(m1 - 1);
+            head_ += m1 + l;
+            ResyncNeeded = false;
+            resyncAtInterval_ = false;
+            ResyncCount += 1;
+            DiscardedBytes += double(1 + l);
+            return true;
+        }
+        // Framing from here has failed before: start at the interval just
+        // in front of the title's block.
+        d = p - m1;
+    }
+    head_ += d;
+    ResyncNeeded = false;
+    resyncAtInterval_ = false;
+    ResyncCount += 1;
+    DiscardedBytes += double(d);
+    return true;
+}
+
+void IcyFramer::EndStream()
+{
+    qsizetype audio = 0;
+    if (HeaderReceived) {
+        if (MetaInt <= 0) {
+            if (RecvBufferSize() > 0 && !bodyStarted_) {
+                bodyStarted_ = true;
+                if (song_.isEmpty())
+                    NoTitles();
+            }
+            audio = RecvBufferSize();
+        } else if (!ResyncNeeded || resyncAtInterval_) {
+            audio = std::min(RecvBufferSize(), qsizetype(MetaInt));
+        }
+    }
+    host_.WriteToDisk(buf_.constData() + head_, audio, true);
+    AudioBytes += double(audio);
+    buf_.clear();
+    head_ = 0;
+    headerSearch_ = 0;
+}
+
+void IcyFramer::Compact()
+{
+    if (head_ == 0)
+        return;
+    buf_.remove(0, head_);
+    headerSearch_ = std::max<qsizetype>(0, headerSearch_ - head_);
+    head_ = 0;
+}
+
+void IcyFramer::ParseIcyText(bool& TitleChanged)
+{
+    if (LastIcyText.contains(QStringLiteral("\r\n")))
+        ParseHeaderLines(TitleChanged);
+    else
+        ParseMetadata(TitleChanged);
+}
+
+void IcyFramer::ParseHeaderLines(bool& changed)
+{
+    const QStringList lines = platform::Split(LastIcyText, QStringLiteral("\r\n"));
+    if (lines.size() < 3)
+        return;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("icy-url:"))) {
+            IcyUrl = platform::Trim(line.mid(8));
+            host_.SetHyperlinkA(IcyUrl);
+        } else if (line.startsWith(QLatin1String("icy-br:"))) {
+            StreamBitrate = BitrateValue(line.mid(7));
+        } else if (line.startsWith(QLatin1String("icy-name:"))) {
+            const QString value = platform::Trim(line.mid(9));
+            if (!HeaderReceived) {
+                host_.ShowStreamName(value);
+            } else {
+                HandleTitle(value, changed);
+                host_.SetSongToolTip(song_);
+            }
+        } else if (line.startsWith(QLatin1String("icy-genre:"))) {
+            host_.ShowGenre(platform::Trim(line.mid(10)));
+        } else if (line.startsWith(QLatin1String("icy-metaint:"))) {
+            const int32_t v = MetaIntValue(line.mid(12));
+            // Inside a metadata block only a usable interval is taken.
+            if (!HeaderReceived || v > 0)
+                MetaInt = v;
+        }
+    }
+}
+
+void IcyFramer::ParseMetadata(bool& TitleChanged)
+{
+    QString text = LastIcyText;
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QChar(u'\0'))
+        --end;
+    text.truncate(end);
+
+    const QStringList items = platform::Split(text, QStringLiteral(";"));
+    for (const QString& item : items) {
+        const QStringList pieces = platform::Split(item, QStringLiteral("="));
+        const QString key = pieces.at(0).toLower();
+        QString value = pieces.size() > 1 ? pieces.at(1) : QString();
+        value.remove(u'\'');
+        value = platform::Trim(value);
+        if (key == QLatin1String("streamtitle"))
+            HandleTitle(value, TitleChanged);
+        else if (key == QLatin1String("streamurl"))
+            host_.SetHyperlinkB(value);
+    }
+}
+
+void IcyFramer::HandleTitle(const QString& title, bool& changed)
+{
+    if (title == song_)
+        return;
+    RecordEnabled = true;
+    const QString scan = host_.ScanSong();
+    if (!scan.isEmpty()) {
+        if (!title.contains(scan, Qt::CaseInsensitive)) {
+            waitingForMatch_ = true;
+            host_.ShowWaitScan(true);
+            RecordEnabled = false;
+        } else {
+            waitingForMatch_ = false;
+            host_.ShowWaitScan(false);
+        }
+    }
+    changed = true;
+    song_ = title;
+    host_.ShowSong(title);
+}
+
+} // namespace recorder

@@ -1,0 +1,81 @@
+#pragma once
+// The recording's output files: the path template and its expansion, one
+// file per song, the overwrite question, and the disk cache through which
+// every audio byte goes to the file.
+//
+// Template placeholders (exact case): a leading "./" (or ".\") for the
+// recordings folder, "%STATION%", "%DATE%" (yyyy-mm-dd), "%TIME%" (hh-nn)
+// and "%SONG%". The template's "\" are path separators. Station names and
+// song titles become one path component each, so they can never lead the
+// file out of the folder the template names; a relative result lies in the
+// recordings folder.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFile;
+
+namespace recorder {
+
+// A text made safe as one path component: "/" becomes "_", NUL and other
+// control characters are dropped, and "." or ".." become "_" or "__".
+QString CleanPathComponent(const QString& text);
+
+class RecordingFiles {
+public:
+    // The cache goes to the file once it holds more than this.
+    static constexpr qsizetype kDiskCacheSize = 64000;
+
+    RecordingFiles();
+    ~RecordingFiles();
+    RecordingFiles(const RecordingFiles&) = delete;
+    RecordingFiles& operator=(const RecordingFiles&) = delete;
+
+    // The template expanded with the clock's date and time and the station
+    // name, "%SONG%" left in place. Creates the recordings folder.
+    QString BuildFileName(const QString& templ, const QString& station) const;
+    // A new title: with one file per song, OutputPath is built again with
+    // the title and a new file opened (an existing file is kept: the new
+    // one gets " (2)", " (3)", ... before its extension); otherwise
+    // "%SONG%" leaves OutputPath. True when a new file was opened.
+    bool OnSongChange(const QString& title, bool singleSong, const QString& templ, const QString& station);
+    // The stream gives no title: "%SONG%" leaves OutputPath and the file is
+    // opened (an existing one kept as above); audio already cached goes
+    // into it.
+    void OpenFileWithoutSong();
+    // True when OutputPath exists and the user refuses to replace it (never
+    // asked in command-line mode).
+    bool StopOverwrite() const;
+    // Closes any open file, then creates (or empties) OutputPath.
+    void OpenFile();
+    // Writes what the cache still holds to the open file, closes it, and
+    // empties the cache.
+    void CloseFile();
+    // Audio for the file. Dropped while the song filter rejects the title;
+    // otherwise cached, and the cache goes to the file (or, without one, is
+    // dropped) once it holds more than kDiskCacheSize bytes or on a flush.
+    void WriteToDisk(const char* data, qsizetype size, bool flush, bool recordEnabled);
+
+    // 1 while a file is open, 0 when none is.
+    int32_t OutputFileNumber() const;
+
+    QString OutputPath;
+    QByteArray DiskCache;
+    int16_t BlockWrites = 0; // stays at its maximum once reached
+    double RealBytes = 0;
+
+    // Called with a text for the user when a file cannot be created or
+    // written.
+    std::function<void(const QString&)> ReportFailure;
+
+private:
+    void OpenPath(const QString& path);
+    void WriteCache();
+    void Fail(const QString& text);
+
+    std::unique_ptr<QFile> file_;
+};
+
+} // namespace recorder

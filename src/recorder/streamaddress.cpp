@@ -1,0 +1,101 @@
+#include "recorder/streamaddress.h"
+
+#include "platform/text.h"
+
+namespace recorder {
+
+namespace {
+
+bool IsEdgeSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QString TrimAddress(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && IsEdgeSpace(s[a]))
+        ++a;
+    while (b > a && IsEdgeSpace(s[b - 1]))
+        --b;
+    return s.mid(a, b - a);
+}
+
+bool IsControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+} // namespace
+
+StreamAddress ParseAddress(const QString& aStream)
+{
+    const QString address = TrimAddress(aStream);
+    QString s = address;
+    s.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
+    if (address.contains(QStringLiteral("icyx://"), Qt::CaseInsensitive)) {
+        s = address;
+        s.remove(QStringLiteral("icyx://"), Qt::CaseInsensitive);
+    }
+
+    StreamAddress out;
+    QString host;
+    qsizetype p = 0; // 1-based position of the "/" that starts the path
+    const qsizetype c = s.indexOf(u':') + 1;
+    if (c > 0) {
+        p = s.indexOf(u'/', c - 1) + 1;
+        if (p == 0) {
+            s += u'/';
+            p = s.size();
+        }
+        const QString portText = s.mid(c, p - 1 - c);
+        out.StreamPort = platform::CInt16(platform::CDblText(portText));
+        host = s.left(c - 1);
+    } else {
+        out.StreamPort = 80;
+        p = s.indexOf(u'/') + 1;
+        if (p == 0) {
+            host = s;
+            p = s.size();
+        } else {
+            host = s.left(p - 1);
+        }
+    }
+    out.StreamHost = host;
+    out.StreamPath = QStringLiteral("/");
+    if (p != s.size())
+        out.StreamPath = s.mid(p - 1);
+    return out;
+}
+
+bool IsUsableAddress(const StreamAddress& address)
+{
+    if (address.StreamHost.isEmpty() || address.StreamPort < 1)
+        return false;
+    for (const QChar c : address.StreamHost) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'.' || u == u'-';
+        if (!ok)
+            return false;
+    }
+    for (const QChar c : address.StreamPath)
+        if (IsControl(c))
+            return false;
+    return true;
+}
+
+QByteArray BuildStreamRequest(const StreamAddress& address)
+{
+    const QString request = QStringLiteral("GET ") + address.StreamPath + QStringLiteral(" HTTP/1.0\r\n") +
+                            QStringLiteral("Host: ") + address.StreamHost + QStringLiteral("\r\n") +
+                            QStringLiteral("User-Agent: WinampMPEG/2.7\r\n") +
+                            QStringLiteral("Accept: */*\r\n") +
+                            QStringLiteral("Icy-MetaData: 1\r\n") +
+                            QStringLiteral("Connection: Close\r\n") +
+                            QStringLiteral("\r\n");
+    return platform::EncodeAnsi(request);
+}
+
+} // namespace recorder
