@@ -1,5 +1,6 @@
 #include "recorder/streamaddress.h"
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace recorder {
@@ -50,7 +51,10 @@ StreamAddress ParseAddress(const QString& aStream)
             p = s.size();
         }
         const QString portText = s.mid(c, p - 1 - c);
-        out.StreamPort = platform::CInt16(platform::CDblText(portText));
+        const double port = platform::RoundHalfEven(platform::CDblText(portText));
+        if (!(port >= 0 && port <= 65535))
+            platform::Raise(platform::ErrOverflow);
+        out.StreamPort = int32_t(port);
         host = s.left(c - 1);
     } else {
         out.StreamPort = 80;

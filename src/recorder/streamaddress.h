@@ -10,7 +10,7 @@ namespace recorder {
 
 struct StreamAddress {
     QString StreamHost;
-    int16_t StreamPort = 80;
+    int32_t StreamPort = 80;
     QString StreamPath = QStringLiteral("/");
 };
 
@@ -19,7 +19,7 @@ struct StreamAddress {
 // first ":" (then the port follows up to the next "/") or the first "/";
 // the path is "/" when the address names none. Blanks, tabs, CR and LF
 // around the address are dropped first. A port text that is not a number
-// raises error 13, one outside the 16-bit range error 6.
+// raises error 13, one outside 0 to 65535 error 6.
 StreamAddress ParseAddress(const QString& aStream);
 
 // True when the address may be connected to: a host of letters, digits,

@@ -25,6 +25,8 @@ TEST(ParseAddress, Table)
         {"radio.example.com:8080", "radio.example.com", 8080, "/"},
         {"radio.example.com:8080/", "radio.example.com", 8080, "/"},
         {"127.0.0.1:32767/s", "127.0.0.1", 32767, "/s"},
+        {"127.0.0.1:65535/s", "127.0.0.1", 65535, "/s"},
+        {"127.0.0.1:40000", "127.0.0.1", 40000, "/"},
         {"icyx://host:9000/a", "host", 9000, "/a"},
         // With "icyx://" present only that is removed.
         {"icyx://http://host/a", "http", 0, ""},
@@ -46,12 +48,12 @@ TEST(ParseAddress, Table)
 
 TEST(ParseAddress, BadPortsRaise)
 {
-    for (const char* in : {"host:32768/", "host:/x", "host:abc/x", "host:", "host:99999"}) {
+    for (const char* in : {"host:65536/", "host:-1/", "host:/x", "host:abc/x", "host:", "host:99999"}) {
         SCOPED_TRACE(in);
         EXPECT_THROW(ParseAddress(QString::fromLatin1(in)), platform::Error);
     }
     try {
-        ParseAddress(QStringLiteral("host:40000/"));
+        ParseAddress(QStringLiteral("host:70000/"));
         FAIL();
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.number, platform::ErrOverflow);
@@ -70,7 +72,6 @@ TEST(ParseAddress, UsableAddressesOnly)
         {"http://ho_st/", false},
         {"http://:8000/", false},
         {"http://host:0/", false},
-        {"http://host:-5/", false},
         {"http://host/a\r\nX-Evil: 1", false},
         {"http://host/a\tb", false},
         {"http://host/a\x7f", false},
