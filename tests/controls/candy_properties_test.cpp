@@ -233,11 +233,13 @@ TEST(CandyStorage, ReadingTwiceReportsTheSecondSubclassing)
 {
     QStringList log;
     CandyButton::SetEventLogWriter([&](const QString& t) { log << t; });
+    struct Restore {
+        ~Restore() { CandyButton::SetEventLogWriter(nullptr); }
+    } restore;
     Host h;
     h.button->ReadProperties(PropertyBag());
     EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
     h.button->ReadProperties(PropertyBag());
-    CandyButton::SetEventLogWriter(nullptr);
     ASSERT_EQ(Dialogs::ShownBoxes().size(), 1);
     const auto& box = Dialogs::ShownBoxes().first();
     EXPECT_EQ(box.text, QStringLiteral("Window handle is already subclassed."));
