@@ -1,5 +1,7 @@
 #include "skins/skinengine.h"
 
+#include "platform/fonts.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QStringDecoder>
@@ -280,9 +282,8 @@ int SkinStart(const QString& path)
         }
         QApplication::setPalette(BuildPalette(parsed.skin));
         if (parsed.skin.hasFont) {
-            QFont font(parsed.skin.fontFamily);
-            font.setPointSizeF(parsed.skin.fontPointSize);
-            QApplication::setFont(font);
+            // A family the machine lacks falls back to the program's fallback font.
+            QApplication::setFont(fonts::Make(parsed.skin.fontFamily, parsed.skin.fontPointSize));
         } else {
             QApplication::setFont(g_saved.font);
         }

@@ -1,3 +1,4 @@
+#include "platform/fonts.h"
 #include "skins/skinengine.h"
 #include "support/skins_helpers.h"
 #include "support/testenv.h"
@@ -244,4 +245,14 @@ TEST_F(SkinEngine, WidgetsWithTheirOwnColoursKeepThem)
     skinengine::SkinRemove();
     QCoreApplication::processEvents();
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST_F(SkinEngine, MissingFontFamilyFallsBack)
+{
+    const QString path = skinstest::WriteFile(qvtest::Home() + "/a.urf", MinimalSkin("font = No Such Family Xq, 10\n"));
+    ASSERT_NE(skinengine::SkinStart(path), 0);
+    EXPECT_EQ(QApplication::font().family(), fonts::FallbackFamily());
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 10);
+    skinengine::SkinRemove();
+    ExpectOriginalLook();
 }
