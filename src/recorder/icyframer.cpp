@@ -99,10 +99,16 @@ IcyFramer::Result IcyFramer::DataArrival(const char* data, qsizetype size)
         return Result::Ok;
     }
 
-    if (MetaInt <= 0)
+    if (MetaInt <= 0) {
         WholeBodyAudio();
-    else if (!ResyncNeeded || Recover())
-        FrameIntervals();
+    } else {
+        if (!ResyncNeeded || Recover())
+            FrameIntervals();
+        // A stream that fails again right after each realignment must not
+        // pile up: past the limit the recovery runs again at once.
+        while (ResyncNeeded && RecvBufferSize() > ResyncLimit() && Recover())
+            FrameIntervals();
+    }
     Compact();
     return Result::Ok;
 }

@@ -441,6 +441,22 @@ TEST(IcyFramer, GarbageWithoutTitlesKeepsTheBufferBounded)
     EXPECT_TRUE(r.host.stored.endsWith(s.audio.right(2 * m)));
 }
 
+TEST(IcyFramer, TitlesInGarbageDoNotPileUp)
+{
+    // Every realignment finds a "title" and fails again at once.
+    const int m = 100;
+    Rig r;
+    r.Arrive(IcyStream::HeaderText(m));
+    QByteArray junk;
+    while (junk.size() < 20000)
+        junk += "xStreamTitle\xff\x07";
+    for (int i = 0; i < 200; ++i) {
+        r.Arrive(junk);
+        ASSERT_LE(r.framer.RecvBufferSize(), r.framer.ResyncLimit()) << i;
+    }
+    EXPECT_GT(r.framer.ResyncCount, 200);
+}
+
 TEST(IcyFramer, SplitsDoNotChangeTheAudio)
 {
     const int m = 97;
