@@ -2,6 +2,7 @@
 // their streams.
 #include "app/modstation.h"
 #include "catalogue/station.h"
+#include "platform/fonts.h"
 #include "platform/power.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    fonts::EnsureRegistered();
 
     // The only place the real power service is created. QUORVANE_POWER_LOG
     // names a file that receives the requests instead (end-to-end runs).
