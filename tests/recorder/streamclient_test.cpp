@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -348,4 +349,27 @@ TEST_F(StreamClientTest, PlaylistStep)
     // A late event for this key is ignored as well.
     client.FileDL_DownloadComplete("PLSREC", "[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:1/\nTitle1=x\nLength1=1\n.\n", 2);
     EXPECT_FALSE(client.IsRecording());
+}
+
+TEST_F(StreamClientTest, RecordsFromTheStandaloneServer)
+{
+    const QString tool = QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main");
+    if (!QFileInfo(tool).isExecutable())
+        GTEST_SKIP() << "icy_server_main is not built";
+    const QString expect = qvtest::Home() + "/expect.bin";
+    QProcess proc;
+    proc.start(tool, {"--metaint", "16000", "--bytes", "3000000", "--title-every", "50", "--expect", expect,
+                      "--connections", "1"});
+    ASSERT_TRUE(proc.waitForReadyRead(10000));
+    const QByteArray line = proc.readLine().trimmed();
+    ASSERT_TRUE(line.startsWith("port "));
+    client.setStreamText("127.0.0.1:" + QString::fromLatin1(line.mid(5)) + "/");
+    client.cmdRecord_Click();
+    // The last interval is complete only when the next length byte comes.
+    ASSERT_TRUE(WaitFor([&] { return client.Framer().AudioBytes >= 3000000 - 16000; }, 20000));
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    QCoreApplication::processEvents();
+    client.cmdRecord_Click();
+    EXPECT_EQ(ReadAll(DefaultFile()), ReadAll(expect));
+    EXPECT_EQ(client.Framer().MetaBlocks, 4);
 }

@@ -20,21 +20,40 @@ uint32_t XorShift(uint32_t& s)
     return s;
 }
 
-void FillNoise(char* out, qsizetype n, uint32_t& state)
-{
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint32_t v = XorShift(state);
-        out[i] = char(v);
-        out[i + 1] = char(v >> 8);
-        out[i + 2] = char(v >> 16);
-        out[i + 3] = char(v >> 24);
-    }
-    for (; i < n; ++i)
-        out[i] = char(XorShift(state));
-}
-
 } // namespace
+
+// Noise bytes from a seed; the same bytes however they are asked for.
+struct IcyNoise {
+    explicit IcyNoise(uint32_t seed) : state(seed * 2654435761u + 1) {}
+    void Fill(char* out, qsizetype n)
+    {
+        qsizetype i = 0;
+        while (i < n && left > 0) {
+            out[i++] = char(word);
+            word >>= 8;
+            --left;
+        }
+        for (; i + 4 <= n; i += 4) {
+            const uint32_t v = XorShift(state);
+            out[i] = char(v);
+            out[i + 1] = char(v >> 8);
+            out[i + 2] = char(v >> 16);
+            out[i + 3] = char(v >> 24);
+        }
+        if (i < n) {
+            word = XorShift(state);
+            left = 4;
+            while (i < n) {
+                out[i++] = char(word);
+                word >>= 8;
+                --left;
+            }
+        }
+    }
+    uint32_t state;
+    uint32_t word = 0;
+    int left = 0;
+};
 
 // ---- IcyStream ----
 
@@ -69,8 +88,7 @@ QByteArray IcyStream::Block(const QByteArray& text)
 QByteArray IcyStream::Audio(qsizetype n, uint32_t seed)
 {
     QByteArray a(n, Qt::Uninitialized);
-    uint32_t state = seed * 2654435761u + 1;
-    FillNoise(a.data(), n, state);
+    IcyNoise(seed).Fill(a.data(), n);
     return a;
 }
 
@@ -110,7 +128,9 @@ IcyStream& IcyStream::Tail(const QByteArray& audioBytes)
 
 // ---- IcyGenerator ----
 
-IcyGenerator::IcyGenerator(const Options& options) : o_(options), state_(options.seed * 2654435761u + 1) {}
+IcyGenerator::IcyGenerator(const Options& options) : o_(options), noise_(std::make_unique<IcyNoise>(options.seed)) {}
+
+IcyGenerator::~IcyGenerator() = default;
 
 bool IcyGenerator::Done() const { return o_.totalAudio > 0 && audioProduced_ >= o_.totalAudio; }
 
@@ -127,7 +147,7 @@ QByteArray IcyGenerator::Next(qsizetype maxBytes)
         if (want > 0) {
             const qsizetype at = out.size();
             out.resize(at + want);
-            FillNoise(out.data() + at, want, state_);
+            noise_->Fill(out.data() + at, want);
             if (onAudio)
                 onAudio(out.constData() + at, want);
             audioProduced_ += want;
@@ -225,6 +245,15 @@ void IcyServer::stop()
 }
 
 quint16 IcyServer::port() const { return server_.serverPort(); }
+
+int IcyServer::openConnections() const
+{
+    int n = 0;
+    for (const QTcpSocket* s : server_.findChildren<QTcpSocket*>())
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            ++n;
+    return n;
+}
 
 QString IcyServer::url(const QString& path) const
 {

@@ -22,6 +22,7 @@
 #include <QTcpServer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -63,6 +64,8 @@ struct IcyStream {
 // Produces a long stream without holding it in memory: intervals of noise
 // with "StreamTitle='Song n';" every titleEvery intervals (from the first
 // one; 0: never), or plain audio when metaInt is 0.
+struct IcyNoise;
+
 class IcyGenerator {
 public:
     struct Options {
@@ -72,6 +75,7 @@ public:
         uint32_t seed = 7;
     };
     explicit IcyGenerator(const Options& options);
+    ~IcyGenerator();
     // Up to about maxBytes of the next wire bytes (never empty until Done).
     QByteArray Next(qsizetype maxBytes);
     bool Done() const;
@@ -84,7 +88,7 @@ private:
     qint64 audioProduced_ = 0;
     qint64 interval_ = 0;
     int posInInterval_ = 0;
-    uint32_t state_;
+    std::unique_ptr<IcyNoise> noise_;
 };
 
 class IcyServer : public QObject {
@@ -125,6 +129,8 @@ public:
     const QList<QByteArray>& requests() const { return requests_; }
     int connectionCount() const { return connections_; }
     int finishedCount() const { return finished_; }
+    // Connections whose socket is still open (a closing one still sending).
+    int openConnections() const;
     qint64 bytesSent() const { return bytesSent_; }
 
 signals:

@@ -1,0 +1,91 @@
+// A standalone ICY stream server on 127.0.0.1 for benchmarks and tests that
+// run the program in its own process. Every connection gets a header and a
+// generated stream: noise audio in intervals of --metaint bytes, a title
+// "Song n" every --title-every intervals (from the first), --bytes audio
+// bytes in all (0: endless), as fast as the client reads or paced to the bit
+// rate with --realtime. The first line written is "port <n>".
+//
+//   icy_server_main --metaint 16000 --bytes 10000000 --expect audio.bin --connections 1
+#include "support/icy_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("ICY test stream server on 127.0.0.1"));
+    p.addHelpOption();
+    const QCommandLineOption port({"p", "port"}, "Port to listen on (0: any free one).", "n", "0");
+    const QCommandLineOption metaint("metaint", "Audio bytes per interval (0: no metadata).", "n", "8192");
+    const QCommandLineOption bitrate("bitrate", "Announced bit rate in kbit/s.", "n", "128");
+    const QCommandLineOption titleEvery("title-every", "A new title every n intervals (0: none).", "n", "40");
+    const QCommandLineOption bytes("bytes", "Audio bytes per connection (0: endless).", "n", "0");
+    const QCommandLineOption realtime("realtime", "Pace the audio to the bit rate.");
+    const QCommandLineOption name("name", "icy-name of the stream.", "text", "Test Radio");
+    const QCommandLineOption genre("genre", "icy-genre of the stream.", "text", "Test");
+    const QCommandLineOption seed("seed", "Seed of the generated audio.", "n", "7");
+    const QCommandLineOption expect("expect", "Write the audio of one connection to this file first.", "file");
+    const QCommandLineOption connections("connections", "Exit after this many connections (0: never).", "n", "0");
+    p.addOptions({port, metaint, bitrate, titleEvery, bytes, realtime, name, genre, seed, expect, connections});
+    p.process(app);
+
+    qvtest::IcyGenerator::Options g;
+    g.metaInt = p.value(metaint).toInt();
+    g.titleEvery = p.value(titleEvery).toInt();
+    g.totalAudio = p.value(bytes).toLongLong();
+    g.seed = p.value(seed).toUInt();
+    const int kbps = p.value(bitrate).toInt();
+    if (g.metaInt < 0 || g.metaInt > 1048576 || g.titleEvery < 0 || g.totalAudio < 0 || kbps <= 0) {
+        std::fprintf(stderr, "icy_server_main: bad option value\n");
+        return 2;
+    }
+
+    if (p.isSet(expect)) {
+        if (g.totalAudio == 0) {
+            std::fprintf(stderr, "icy_server_main: --expect needs --bytes\n");
+            return 2;
+        }
+        QFile out(p.value(expect));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "icy_server_main: cannot write %s\n", qPrintable(p.value(expect)));
+            return 1;
+        }
+        qvtest::IcyGenerator gen(g);
+        bool ok = true;
+        gen.onAudio = [&](const char* d, qsizetype n) { ok = ok && out.write(d, n) == n; };
+        while (!gen.Done())
+            gen.Next(1 << 20);
+        if (!ok) {
+            std::fprintf(stderr, "icy_server_main: cannot write %s\n", qPrintable(p.value(expect)));
+            return 1;
+        }
+    }
+
+    qvtest::IcyServer server;
+    if (!server.start(quint16(p.value(port).toUInt()))) {
+        std::fprintf(stderr, "icy_server_main: cannot listen\n");
+        return 1;
+    }
+    const QByteArray header = qvtest::IcyStream::HeaderText(g.metaInt, kbps, p.value(name).toUtf8(),
+                                                            p.value(genre).toUtf8());
+    const int pace = p.isSet(realtime) ? kbps * 1000 / 8 : 0;
+    server.setScript(qvtest::IcyServer::Script().Send(header).Generate(g, pace).Close());
+
+    const int wanted = p.value(connections).toInt();
+    QTimer done;
+    done.setInterval(50);
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (wanted > 0 && server.finishedCount() >= wanted && server.openConnections() == 0)
+            app.quit();
+    });
+    done.start();
+
+    std::printf("port %u\n", unsigned(server.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
