@@ -4,6 +4,7 @@
 #include "catalogue/station.h"
 #include "platform/fonts.h"
 #include "platform/power.h"
+#include "recorder/frmqv.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     hooks.LoadStations = [] { modStation::LoadStations(); };
     hooks.SaveStations = [] { modStation::SaveStations(); };
     hooks.StationsChanged = [] { return StationsChanged; };
+    hooks.LoadRecordingWindow = []() -> QWidget* { return new FrmQV(); };
     modStation::SetStartupHooks(hooks);
 
     if (!modStation::Main(args))

@@ -1,0 +1,99 @@
+// The real program, recording from the command line against a local
+// stream server.
+#include "support/icy_server.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    bool finished = false;
+};
+
+ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", qvtest::Home());
+    env.insert("XDG_DATA_HOME", qvtest::DataHome());
+    env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_POWER_LOG", powerLog);
+    p.setProcessEnvironment(env);
+    p.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
+    p.setArguments(args);
+    p.start();
+    ProgramRun r;
+    if (!p.waitForStarted(5000))
+        return r;
+    // The server lives in this process: keep its events flowing.
+    r.finished = qvtest::WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(2000);
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    return r;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(EndToEnd, CommandLineRecordingStopsAtTheLimitAndPowersOff)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream stream(1000);
+    // 8 kbit/s: one minute is 60,000 audio bytes.
+    stream.Header(8, "E2E Radio").Intervals(80, "StreamTitle='Only Song';");
+    server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 2000, 10));
+
+    const QString log = qvtest::Home() + "/power.log";
+    const ProgramRun r = RunProgram({"-s", "./%STATION%.mp3", "-a", server.url("/live"), "-w", "End", "To", "End", "-xs", "-t", "1", "-v"}, log);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].startsWith("GET /live HTTP/1.0\r\n"));
+    const QByteArray file = ReadAll(qvtest::DataHome() + "/PelmoQuorvane/Rec/End To End.mp3");
+    EXPECT_GE(file.size(), 59000);
+    EXPECT_EQ(file, stream.audio.left(file.size()));
+    EXPECT_EQ(ReadAll(log), "privilege on\nexit 12 0\nprivilege off\n");
+}
+
+TEST(EndToEnd, OneFilePerSongFromTheCommandLine)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream stream(1000);
+    stream.Header(8);
+    stream.Intervals(20, "StreamTitle='First';");
+    const qsizetype firstEnd = stream.audio.size();
+    stream.Intervals(50, "StreamTitle='Second';");
+    server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 2000, 10));
+
+    const ProgramRun r = RunProgram({"-s", "./%SONG%.mp3", "-a", server.url("/"), "-w", "Songs", "-n", "-t", "1"},
+                             qvtest::Home() + "/power.log");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    const QString rec = qvtest::DataHome() + "/PelmoQuorvane/Rec/";
+    const QByteArray first = ReadAll(rec + "First.mp3");
+    const QByteArray second = ReadAll(rec + "Second.mp3");
+    // The interval in which the song changed ends the first file and begins
+    // the second.
+    EXPECT_EQ(first, stream.audio.left(firstEnd + 1000));
+    EXPECT_EQ(second, stream.audio.mid(firstEnd, second.size()));
+    EXPECT_GE(second.size(), 40000);
+    EXPECT_FALSE(QFile::exists(qvtest::Home() + "/power.log"));
+}

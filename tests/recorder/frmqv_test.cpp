@@ -1,0 +1,289 @@
+#include "app/globals.h"
+#include "app/modconst.h"
+#include "controls/candybutton.h"
+#include "controls/gfxframe.h"
+#include "controls/progressbar.h"
+#include "platform/dialogs.h"
+#include "platform/power.h"
+#include "platform/shell.h"
+#include "platform/terminator.h"
+#include "platform/text.h"
+#include "recorder/frmqv.h"
+#include "recorder/streamclient.h"
+#include "support/icy_server.h"
+#include "support/testenv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+int Px(int twips) { return platform::TwipsToPixelsX(twips); }
+
+platform::FakePowerService* InstallFakePower()
+{
+    auto fake = std::make_unique<platform::FakePowerService>();
+    auto* raw = fake.get();
+    platform::SetPowerService(std::move(fake));
+    return raw;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(RecordingWindow, LoadsWithItsDefaults)
+{
+    AppTitle = "Quorvane";
+    FrmQV w;
+    EXPECT_EQ(w.windowTitle(), "Quorvane");
+    EXPECT_EQ(w.txtSave->text(), ".\\%STATION%_%DATE%_%TIME%.mp3");
+    EXPECT_EQ(w.txtBreak[0]->text(), "60");
+    EXPECT_EQ(w.txtBreak[1]->text(), "100");
+    EXPECT_FALSE(w.optBreak[0]->isChecked());
+    EXPECT_EQ(w.LblStation->text(), "Top Music");
+    EXPECT_EQ(w.lbStream->text(), "[Waiting for ICE Header]");
+    EXPECT_EQ(w.lbGenre->text(), "[Unknown]");
+    EXPECT_EQ(w.lbStore->text(), "0 KB");
+    EXPECT_EQ(w.lbTime->text(), "0:00");
+    EXPECT_TRUE(w.lblWaitScan->isHidden());
+    EXPECT_FALSE(w.lbValid->isHidden());
+    EXPECT_TRUE(w.lbInvalid->isHidden());
+    EXPECT_EQ(w.cmdRecord->Caption(), "Record");
+    EXPECT_FALSE(w.MonitorShown);
+    EXPECT_EQ(w.width(), Px(120 + 6615 + 180));
+    EXPECT_TRUE(w.tmrStats.isActive());
+    EXPECT_FALSE(w.tmrUpdate.isActive());
+    EXPECT_TRUE(w.cmdStations->Enabled());
+}
+
+TEST(RecordingWindow, MonitorPanelWidensAndNarrowsTheWindow)
+{
+    FrmQV w;
+    w.cmdMonitor_Click();
+    EXPECT_TRUE(w.MonitorShown);
+    EXPECT_TRUE(w.cmdMonitor->Checked());
+    EXPECT_EQ(w.width(), Px(5235 + w.MonitorLeft + 180));
+    EXPECT_EQ(w.GFXMonitor->x(), Px(6840));
+    EXPECT_TRUE(w.tmrUpdate.isActive());
+    w.cmdMonitor_Click();
+    EXPECT_FALSE(w.MonitorShown);
+    EXPECT_EQ(w.width(), Px(120 + 6615 + 180));
+    EXPECT_LT(w.GFXMonitor->x(), 0);
+    EXPECT_FALSE(w.tmrUpdate.isActive());
+    w.btShow_Click();
+    EXPECT_EQ(w.btShow->Caption(), "Show Metadata");
+    w.btShow_Click();
+    EXPECT_EQ(w.btShow->Caption(), "Show Header");
+}
+
+TEST(RecordingWindow, MakeTime)
+{
+    struct { int s; const char* t; } cases[] = {{0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {125, "2:05"}, {7265, "121:05"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FrmQV::MakeTime(c.s), c.t) << c.s;
+}
+
+TEST(RecordingWindow, StopPercentageAndLabels)
+{
+    struct Case {
+        int option; // -1 none, 0 minutes, 1 megabytes
+        QString limit;
+        int bitrate;
+        double audio;
+        int percent;
+    } cases[] = {
+        {0, "60", 128, 3582.0 * 16000, 100},   // 99.5 % rounds to 100
+        {0, "60", 128, 3581.0 * 16000, 99},
+        {0, "600", 128, 35820.0 * 16000, 100},
+        {-1, "100", 128, 104333312, 100},      // the megabyte limit applies without a selection
+        {-1, "100", 128, 104333311, 99},
+        {1, "abc", 128, 1e9, 0},               // a limit that does not convert stops nothing
+        {0, "", 128, 1e9, 0},
+        {0, "0", 128, 1e9, 0},
+        {1, "-5", 128, 1e9, 0},
+        {0, "60", 0, 1e9, 0},                  // no bit rate: the duration does not move
+    };
+    for (const auto& c : cases) {
+        FrmQV w;
+        if (c.option >= 0)
+            w.optBreak[c.option]->setChecked(true);
+        w.txtBreak[c.option == 0 ? 0 : 1]->setText(c.limit);
+        auto& f = w.Client().Framer();
+        f.StreamBitrate = c.bitrate;
+        f.AudioBytes = c.audio;
+        w.tmrStats_Timer();
+        SCOPED_TRACE(c.limit.toStdString() + " " + std::to_string(c.audio));
+        EXPECT_EQ(w.Bar->Text(), QString::number(c.percent) + "%");
+        EXPECT_EQ(w.Bar->Value(), 100 - c.percent);
+    }
+}
+
+TEST(RecordingWindow, SizeTextOnlyWhileTheFilterPasses)
+{
+    FrmQV w;
+    auto& f = w.Client().Framer();
+    f.StreamBitrate = 128;
+    f.MetaBlocks = 7;
+    f.AudioBytes = 12800; // 12.5 KB
+    f.RecordEnabled = true;
+    w.tmrStats_Timer();
+    EXPECT_EQ(w.lbStore->text(), "12.5 KB");
+    EXPECT_EQ(w.lbTime->text(), "0:01"); // 12800 / 16000 = 0.8 s
+    EXPECT_EQ(w.lbBitrate->text(), "128");
+    EXPECT_EQ(w.lbPackets->text(), "7");
+    f.RecordEnabled = false; // the filter rejects the title: the size text stays
+    f.AudioBytes = 2.5 * 1024 * 1024;
+    w.tmrStats_Timer();
+    EXPECT_EQ(w.lbStore->text(), "12.5 KB");
+    f.RecordEnabled = true;
+    w.tmrStats_Timer();
+    EXPECT_EQ(w.lbStore->text(), "2.5 MB");
+}
+
+TEST(RecordingWindow, PowerBoxesExcludeEachOther)
+{
+    FrmQV w;
+    w.ChkHibernate->click();
+    EXPECT_TRUE(w.ChkHibernate->isChecked());
+    w.ChkShutDown->click();
+    EXPECT_TRUE(w.ChkShutDown->isChecked());
+    EXPECT_FALSE(w.ChkHibernate->isChecked());
+    w.ChkHibernate->click();
+    EXPECT_FALSE(w.ChkShutDown->isChecked());
+}
+
+TEST(RecordingWindow, LinksOpenOnlyWebAddresses)
+{
+    FrmQV w;
+    w.SetHyperlinkA("https://radio.example/");
+    EXPECT_EQ(w.lbStream->Tag, "https://radio.example/");
+    EXPECT_TRUE(w.lbStream->font().underline());
+    EXPECT_EQ(w.lbStream->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    emit w.lbStream->Click();
+    w.SetHyperlinkB("file:///etc/passwd");
+    emit w.lbSong->Click();
+    w.SetHyperlinkB("");
+    EXPECT_TRUE(w.lbSong->Tag.isEmpty());
+    EXPECT_FALSE(w.lbSong->font().underline());
+    ASSERT_EQ(Shell::Calls().size(), 1);
+    EXPECT_EQ(Shell::Calls()[0].target, "https://radio.example/");
+}
+
+TEST(RecordingWindow, SaveButtonTakesTheChosenFile)
+{
+    FrmQV w;
+    Dialogs::PushPath("/tmp/x/rec.mp3");
+    w.btSave_Click();
+    EXPECT_EQ(w.txtSave->text(), "/tmp/x/rec.mp3");
+    ASSERT_EQ(Dialogs::ShownFileDialogs().size(), 1);
+    EXPECT_TRUE(Dialogs::ShownFileDialogs()[0].save);
+    EXPECT_EQ(Dialogs::ShownFileDialogs()[0].options.title, "Stream Save Location");
+    w.btSave_Click(); // cancelled: unchanged
+    EXPECT_EQ(w.txtSave->text(), "/tmp/x/rec.mp3");
+}
+
+TEST(RecordingWindow, CommandLineFillsTheWindowAndStartsLater)
+{
+    CommandMode = true;
+    CommandArgs = "-s ./%STATION%.mp3 -a http://127.0.0.1:9/live -w Top Music -n -xh -b 5 -m -v";
+    FrmQV w;
+    EXPECT_EQ(w.txtSave->text(), "./%STATION%.mp3");
+    EXPECT_EQ(w.txtStream->text(), "http://127.0.0.1:9/live");
+    EXPECT_EQ(w.LblStation->text(), "Top Music");
+    EXPECT_TRUE(w.chkSingleSong->isChecked());
+    EXPECT_TRUE(w.ChkHibernate->isChecked());
+    EXPECT_TRUE(w.optBreak[1]->isChecked());
+    EXPECT_EQ(w.txtBreak[1]->text(), "5");
+    EXPECT_TRUE(w.MonitorShown);
+    EXPECT_FALSE(w.cmdStations->Enabled());
+    EXPECT_TRUE(w.tmrLaunch.isActive());
+    EXPECT_EQ(w.tmrLaunch.interval(), 3000);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+}
+
+TEST(RecordingWindow, ShortCommandLineLeavesTheWindowIdle)
+{
+    CommandMode = true;
+    CommandArgs = "-";
+    FrmQV w;
+    EXPECT_FALSE(w.tmrLaunch.isActive());
+    EXPECT_EQ(w.txtSave->text(), ".\\%STATION%_%DATE%_%TIME%.mp3");
+}
+
+namespace {
+// Records a local stream in a window until the stop limit ends it.
+struct LimitRun {
+    qvtest::IcyServer server;
+    qvtest::IcyStream stream{1000};
+    QPointer<FrmQV> w;
+
+    void Start(bool shutDown, bool hibernate)
+    {
+        ASSERT_TRUE(server.start());
+        // 8 kbit/s: 1000 bytes a second; a one-minute limit is 60,000 bytes.
+        stream.Header(8).Intervals(90, "StreamTitle='One';");
+        server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 4000, 5));
+        w = new FrmQV();
+        w->txtStream->setText(server.url("/live"));
+        w->txtSave->setText("./limit.mp3");
+        w->LblStation->setText("Limit");
+        w->optBreak[0]->setChecked(true);
+        w->txtBreak[0]->setText("1");
+        w->ChkShutDown->setChecked(shutDown);
+        w->ChkHibernate->setChecked(hibernate);
+        w->show();
+        w->cmdRecord_Click();
+    }
+    ~LimitRun()
+    {
+        if (w)
+            delete w.data();
+    }
+};
+} // namespace
+
+TEST(RecordingWindow, LimitWithShutDownPowersOffAndCloses)
+{
+    auto* power = InstallFakePower();
+    LimitRun run;
+    run.Start(true, false);
+    ASSERT_TRUE(qvtest::WaitFor([&] { return run.w.isNull(); }, 10000));
+    EXPECT_EQ(power->calls, (QStringList{"privilege on", "exit 12 0", "privilege off"}));
+    const QByteArray file = ReadAll(modConst::RecordingsFolder() + "limit.mp3");
+    // Stopped at the first tick from 99.5 % of the limit on.
+    EXPECT_GE(file.size(), 59700);
+    EXPECT_EQ(file, run.stream.audio.left(file.size()));
+}
+
+TEST(RecordingWindow, LimitWithHibernateStaysOpenAndIdle)
+{
+    auto* power = InstallFakePower();
+    LimitRun run;
+    run.Start(false, true);
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !power->calls.isEmpty(); }, 10000));
+    EXPECT_EQ(power->calls, QStringList{"suspend 1 1 0"});
+    ASSERT_FALSE(run.w.isNull());
+    EXPECT_FALSE(run.w->IsRecording());
+    EXPECT_EQ(run.w->cmdRecord->Caption(), "Record");
+    EXPECT_TRUE(run.w->txtSave->isEnabled());
+}
+
+TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)
+{
+    InstallFakePower();
+    CommandMode = true;
+    LimitRun run;
+    run.Start(false, false);
+    ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }, 10000));
+    EXPECT_TRUE(run.w.isNull() || !run.w->isVisible());
+}
