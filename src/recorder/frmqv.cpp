@@ -219,25 +219,25 @@ void FrmQV::BuildControls()
     optBreak[0]->setAutoExclusive(true);
     optBreak[1]->setAutoExclusive(true);
     ChkHibernate = new QCheckBox(QStringLiteral("Hibernate after stop options"), GFXFrameX5);
-    PlaceTwips(ChkHibernate, 3840, 390, 2640, 270);
+    PlaceTwips(ChkHibernate, 3600, 390, 2955, 270);
     ChkShutDown = new QCheckBox(QStringLiteral("Shut Down after stop options"), GFXFrameX5);
-    PlaceTwips(ChkShutDown, 3840, 750, 2640, 270);
+    PlaceTwips(ChkShutDown, 3600, 750, 2955, 270);
     ChkHibernate->setFont(LabelFont());
     ChkShutDown->setFont(LabelFont());
 
     // Statistics.
     GFXFrameRec = MakePanel(this, QStringLiteral("GFXFrameRec"), 120, 5160, 6615, 1335);
-    Bar = MakeBar(GFXFrameRec, 180, 120, 6255, 300);
-    MakeLabel(GFXFrameRec, QStringLiteral("Data Stored: "), 180, 510, 1320);
-    lbStore = MakeLabel(GFXFrameRec, QStringLiteral("0 KB"), 1500, 510, 1800);
-    MakeLabel(GFXFrameRec, QStringLiteral("Duration:"), 180, 780, 1320);
-    lbTime = MakeLabel(GFXFrameRec, QStringLiteral("0:00"), 1500, 780, 1800);
-    MakeLabel(GFXFrameRec, QStringLiteral("Bitrate:"), 3480, 510, 1200);
-    lbBitrate = MakeLabel(GFXFrameRec, QStringLiteral("0"), 4680, 510, 1755);
-    MakeLabel(GFXFrameRec, QStringLiteral("Packets:"), 3480, 780, 1200);
-    lbPackets = MakeLabel(GFXFrameRec, QStringLiteral("0"), 4680, 780, 1755);
-    MakeLabel(GFXFrameRec, QStringLiteral("Genre:"), 180, 1050, 1320);
-    lbGenre = MakeLabel(GFXFrameRec, QStringLiteral("[Unknown]"), 1500, 1050, 4935);
+    Bar = MakeBar(GFXFrameRec, 180, 105, 6255, 285);
+    MakeLabel(GFXFrameRec, QStringLiteral("Data Stored: "), 180, 465, 1320);
+    lbStore = MakeLabel(GFXFrameRec, QStringLiteral("0 KB"), 1500, 465, 1800);
+    MakeLabel(GFXFrameRec, QStringLiteral("Duration:"), 180, 720, 1320);
+    lbTime = MakeLabel(GFXFrameRec, QStringLiteral("0:00"), 1500, 720, 1800);
+    MakeLabel(GFXFrameRec, QStringLiteral("Bitrate:"), 3480, 465, 1200);
+    lbBitrate = MakeLabel(GFXFrameRec, QStringLiteral("0"), 4680, 465, 1755);
+    MakeLabel(GFXFrameRec, QStringLiteral("Packets:"), 3480, 720, 1200);
+    lbPackets = MakeLabel(GFXFrameRec, QStringLiteral("0"), 4680, 720, 1755);
+    MakeLabel(GFXFrameRec, QStringLiteral("Genre:"), 180, 975, 1320);
+    lbGenre = MakeLabel(GFXFrameRec, QStringLiteral("[Unknown]"), 1500, 975, 4935);
 
     // Stream name and song.
     GFXFrameX1 = MakePanel(this, QStringLiteral("GFXFrameX1"), 120, 6540, 6615, 1455);
@@ -260,16 +260,17 @@ void FrmQV::BuildControls()
     txtMeta->setFont(fonts::Make(QStringLiteral("Courier New"), 8));
     PlaceTwips(txtMeta, 120, 120, 4995, 2040);
     btShow = MakeButton(GFXMonitor, QStringLiteral("btShow"), QStringLiteral("Show Header"), 120, 2250, 1575, 375);
-    const int valueLeft = 2760, valueWidth = 2355, rowH = 255;
+    const int valueLeft = 2940, valueWidth = 2175, rowH = 255;
     int y = 2730;
     auto row = [&](const QString& caption) {
-        MakeLabel(GFXMonitor, caption, 120, y, 2580, rowH);
+        MakeLabel(GFXMonitor, caption, 120, y, 2800, rowH);
         QLabel* v = MakeLabel(GFXMonitor, QStringLiteral("0 bytes"), valueLeft, y, valueWidth, rowH);
         y += 270;
         return v;
     };
     lbBuffer_Current = row(QStringLiteral("Buffer Size Monitor:"));
     Bar_Buffer = MakeBar(GFXMonitor, 120, y, 4995, 195);
+    Bar_Buffer->setText(QString());
     y += 240;
     lbBuffer_Peak = row(QStringLiteral("Buffer Peak:"));
     lbPacket_Size = row(QStringLiteral("Average Incoming Packet Size:"));
@@ -279,6 +280,7 @@ void FrmQV::BuildControls()
     lbDCache = row(QStringLiteral("Disk Cache Size:"));
     lbDCache->setText(QStringLiteral("0 bytes / 0 bytes"));
     Bar_Cache = MakeBar(GFXMonitor, 120, y, 4995, 195);
+    Bar_Cache->setText(QString());
     y += 240;
     lbRealBytes = row(QStringLiteral("Actual Bytes Written To Disk:"));
     MakeLabel(GFXMonitor, QStringLiteral("Stream Resync:"), 120, y, 2580, rowH);
@@ -649,7 +651,12 @@ void FrmQV::tmrUpdate_Timer()
         SetTextIfDifferent(lbRealBytes, bytes(files.RealBytes));
         SetTextIfDifferent(lbSyncStat, QString::number(f.DiscardedBytes, 'f', 0) + QStringLiteral(" bytes have been discarded in ") +
                                            QString::number(f.ResyncCount) + QStringLiteral(" resyncs. "));
-        const QString meta = btShow->Caption() == QLatin1String("Show Header") ? f.LastIcyText : f.HeaderText;
+        QString meta = btShow->Caption() == QLatin1String("Show Header") ? f.LastIcyText : f.HeaderText;
+        // Like any text box, it shows the text up to its first NUL (the
+        // padding of a metadata block).
+        const qsizetype nul = meta.indexOf(QChar(0));
+        if (nul >= 0)
+            meta.truncate(nul);
         if (txtMeta->toPlainText() != meta)
             txtMeta->setPlainText(meta);
     } catch (...) {
