@@ -42,15 +42,27 @@ public:
 
     bool SetSuspendState(bool hibernate, bool, bool) override
     {
-        return Call(hibernate ? QStringLiteral("Hibernate") : QStringLiteral("Suspend"));
+        const QString method = hibernate ? QStringLiteral("Hibernate") : QStringLiteral("Suspend");
+        // Ask first: a machine without swap to resume from answers "na".
+        const QDBusMessage can = Message(QStringLiteral("Can") + method);
+        const QDBusMessage answer = QDBusConnection::systemBus().call(can, QDBus::Block, 10000);
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty() ||
+            answer.arguments().constFirst().toString() != QLatin1String("yes"))
+            return false;
+        return Call(method);
     }
 
 private:
-    static bool Call(const QString& method)
+    static QDBusMessage Message(const QString& method)
     {
-        QDBusMessage msg = QDBusMessage::createMethodCall(
+        return QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
             QStringLiteral("org.freedesktop.login1.Manager"), method);
+    }
+
+    static bool Call(const QString& method)
+    {
+        QDBusMessage msg = Message(method);
         msg << false; // not interactive: no authentication prompt
         const QDBusMessage reply = QDBusConnection::systemBus().call(msg, QDBus::Block, 10000);
         return reply.type() == QDBusMessage::ReplyMessage;

@@ -313,8 +313,9 @@ void FrmQV::BuildControls()
     connect(cmdListen, &controls::CandyButton::Click, this, &FrmQV::cmdListen_Click);
     connect(btShow, &controls::CandyButton::Click, this, &FrmQV::btShow_Click);
     connect(btSave, &QPushButton::clicked, this, &FrmQV::btSave_Click);
-    connect(ChkHibernate, &QCheckBox::clicked, this, &FrmQV::ChkHibernate_Click);
-    connect(ChkShutDown, &QCheckBox::clicked, this, &FrmQV::ChkShutDown_Click);
+    // Checking a box from code acts as a click does.
+    connect(ChkHibernate, &QCheckBox::toggled, this, &FrmQV::ChkHibernate_Click);
+    connect(ChkShutDown, &QCheckBox::toggled, this, &FrmQV::ChkShutDown_Click);
     connect(&tmrStats, &QTimer::timeout, this, &FrmQV::tmrStats_Timer);
     connect(&tmrUpdate, &QTimer::timeout, this, &FrmQV::tmrUpdate_Timer);
     connect(&tmrLaunch, &QTimer::timeout, this, &FrmQV::tmrLaunch_Timer);

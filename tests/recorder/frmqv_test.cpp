@@ -8,12 +8,15 @@
 #include "platform/shell.h"
 #include "platform/terminator.h"
 #include "platform/text.h"
+#include "listener/frmlisten.h"
 #include "recorder/frmqv.h"
 #include "recorder/streamclient.h"
 #include "support/icy_server.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -286,4 +289,93 @@ TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)
     run.Start(false, false);
     ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }, 10000));
     EXPECT_TRUE(run.w.isNull() || !run.w->isVisible());
+}
+
+TEST(RecordingWindow, PowerBoxesSetFromCodeExcludeEachOtherToo)
+{
+    FrmQV w;
+    w.ChkShutDown->setChecked(true);
+    w.ChkHibernate->setChecked(true);
+    EXPECT_FALSE(w.ChkShutDown->isChecked());
+}
+
+TEST(RecordingWindow, ListenButtonOpensAListeningWindowOnTheStream)
+{
+    FrmQV w;
+    w.txtStream->setText("http://127.0.0.1:9/listen");
+    w.LblStation->setText("Night Jazz");
+    w.cmdListen_Click();
+    EXPECT_TRUE(w.TimerListen.isActive());
+    ASSERT_TRUE(qvtest::WaitFor([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<FrmListen*>(top) && top->isVisible())
+                return true;
+        return false;
+    }));
+    FrmListen* listen = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<FrmListen*>(top))
+            listen = l;
+    ASSERT_NE(listen, nullptr);
+    EXPECT_EQ(listen->StreamURL, "http://127.0.0.1:9/listen");
+    EXPECT_EQ(listen->stationName, "Night Jazz");
+    EXPECT_EQ(listen->ARow, -1);
+    EXPECT_FALSE(w.TimerListen.isActive());
+    listen->close();
+}
+
+TEST(RecordingWindow, RecordingFillsLabelsAndMonitorAndAsksBeforeOverwriting)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream stream(2000);
+    stream.Header(64, "Monitor FM", "Ambient", "http://monitor.example/");
+    stream.Intervals(3, "StreamTitle='Calm';StreamUrl='http://monitor.example/calm';");
+    // In pieces: the arrival that completes the header frames nothing.
+    server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 500, 5));
+
+    QDir().mkpath(modConst::RecordingsFolder());
+    QFile existing(modConst::RecordingsFolder() + "mon.mp3");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+
+    FrmQV w;
+    w.txtStream->setText(server.url("/"));
+    w.txtSave->setText("./mon.mp3");
+    w.cmdMonitor_Click();
+    Dialogs::PushAnswer(Dialogs::vbNo); // keep the old file: back to idle
+    w.cmdRecord_Click();
+    ASSERT_EQ(Dialogs::ShownBoxes().size(), 1);
+    EXPECT_EQ(Dialogs::ShownBoxes()[0].text, "Warning! This file already exists. Overwrite it?");
+    EXPECT_EQ(Dialogs::ShownBoxes()[0].icon(), Dialogs::vbExclamation);
+    EXPECT_FALSE(w.IsRecording());
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "mon.mp3"), "old");
+
+    Dialogs::PushAnswer(Dialogs::vbYes);
+    w.cmdRecord_Click();
+    EXPECT_TRUE(w.IsRecording());
+    EXPECT_EQ(w.cmdRecord->Caption(), "Stop");
+    EXPECT_FALSE(w.txtSave->isEnabled());
+    ASSERT_TRUE(qvtest::WaitFor([&] { return w.Client().Framer().MetaBlocks >= 1 && w.Client().Framer().AudioBytes >= 6000; }));
+    w.tmrStats_Timer();
+    w.tmrUpdate_Timer();
+    EXPECT_EQ(w.lbStream->text(), "Monitor FM");
+    EXPECT_EQ(w.lbStream->Tag, "http://monitor.example/");
+    EXPECT_EQ(w.lbSong->text(), "Calm");
+    EXPECT_EQ(w.lbSong->Tag, "http://monitor.example/calm");
+    EXPECT_EQ(w.lbGenre->text(), "Ambient");
+    EXPECT_EQ(w.lbBitrate->text(), "64");
+    EXPECT_EQ(w.lbPackets->text(), "1");
+    EXPECT_EQ(w.txtMeta->toPlainText(), "StreamTitle='Calm';StreamUrl='http://monitor.example/calm';");
+    EXPECT_EQ(w.lbSyncStat->text(), "0 bytes have been discarded in 0 resyncs. ");
+    EXPECT_TRUE(w.lbDCache->text().endsWith(" bytes / 64000 bytes"));
+    EXPECT_FALSE(w.lbValid->isHidden());
+    w.btShow_Click();
+    w.tmrUpdate_Timer();
+    EXPECT_TRUE(w.txtMeta->toPlainText().startsWith("HTTP/1.0 200 OK") || w.txtMeta->toPlainText().startsWith("ICY 200 OK"));
+    w.cmdRecord_Click();
+    EXPECT_FALSE(w.IsRecording());
+    EXPECT_TRUE(w.txtSave->isEnabled());
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "mon.mp3"), stream.audio);
 }
