@@ -97,3 +97,33 @@ TEST(EndToEnd, OneFilePerSongFromTheCommandLine)
     EXPECT_GE(second.size(), 40000);
     EXPECT_FALSE(QFile::exists(qvtest::Home() + "/power.log"));
 }
+
+TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
+{
+    const QString tool = QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main");
+    ASSERT_TRUE(QFile::exists(tool)) << "the stream server tool is built with the tests";
+    const QString expected = qvtest::Home() + "/sent.bin";
+    QProcess server;
+    server.setProgram(tool);
+    server.setArguments({"--metaint", "8192", "--bitrate", "128", "--title-every", "40", "--bytes", "1200000",
+                         "--expect", expected, "--connections", "1"});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    const QByteArray first = server.readLine().trimmed();
+    ASSERT_TRUE(first.startsWith("port ")) << first.constData();
+    const QString port = QString::fromLatin1(first.mid(5));
+
+    const ProgramRun r = RunProgram({"-s", "./mb.mp3", "-a", "http://127.0.0.1:" + port + "/", "-w", "MB", "-b", "1"},
+                                    qvtest::Home() + "/power.log");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    server.waitForFinished(5000);
+    if (server.state() != QProcess::NotRunning)
+        server.kill();
+    const QByteArray file = ReadAll(qvtest::DataHome() + "/PelmoQuorvane/Rec/mb.mp3");
+    const QByteArray sent = ReadAll(expected);
+    // 99.5 % of one megabyte ends the recording.
+    EXPECT_GE(file.size(), 1043333);
+    EXPECT_EQ(file, sent.left(file.size()));
+}
