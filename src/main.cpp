@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/power.h"
 #include "recorder/frmqv.h"
+#include "skins/modappskin.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     hooks.SaveStations = [] { modStation::SaveStations(); };
     hooks.StationsChanged = [] { return StationsChanged; };
     hooks.LoadRecordingWindow = []() -> QWidget* { return new FrmQV(); };
+    ModAppSkin::InstallStartupHooks(hooks);
     modStation::SetStartupHooks(hooks);
 
     if (!modStation::Main(args))
