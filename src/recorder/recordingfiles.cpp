@@ -139,8 +139,7 @@ void RecordingFiles::OpenPath(const QString& path)
         Fail(QStringLiteral("Unable to create file: ") + OutputPath);
         return;
     }
-    if (!path.isEmpty())
-        OutputPath = path;
+    OutputPath = path;
     file_ = std::move(file);
 }
 
