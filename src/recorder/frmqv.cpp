@@ -105,9 +105,25 @@ controls::GFXFrameX* MakePanel(QWidget* parent, const QString& name, int left, i
     return f;
 }
 
-controls::ProgressBar* MakeBar(QWidget* parent, int left, int top, int width, int height)
+// The statistics bar: theme 9 showing its Text with a white shadow. The
+// monitor's bars show no caption (text style 4).
+controls::ProgressBar* MakeBar(QWidget* parent, int left, int top, int width, int height, bool caption)
 {
     auto* b = new controls::ProgressBar(parent);
+    platform::PropertyBag bag;
+    if (caption) {
+        bag = platform::PropertyBag{
+            {QStringLiteral("Theme"), 9},
+            {QStringLiteral("TextStyle"), 3},
+            {QStringLiteral("Text"), QStringLiteral("0%")},
+            {QStringLiteral("TextEffectColor"), 0xFFFFFFu},
+            {QStringLiteral("TextEffect"), 5},
+            {QStringLiteral("TextFont"), fonts::Make(QStringLiteral("Tahoma"), 8, true)},
+        };
+    } else {
+        bag = platform::PropertyBag{{QStringLiteral("Theme"), 9}, {QStringLiteral("TextStyle"), 4}};
+    }
+    b->ReadProperties(bag);
     PlaceTwips(b, left, top, width, height);
     return b;
 }
@@ -155,6 +171,9 @@ FrmQV::FrmQV(QWidget* parent) : platform::HostWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(fonts::Make(QStringLiteral("Tahoma"), 8));
+    // A colour of its own (not a system colour), so the panels' shadows blend
+    // into the window's face.
+    setBackColor(platform::RGB(240, 240, 240));
     client_ = new recorder::StreamClient(this);
     BuildControls();
     platform::RegisterWindow(this);
@@ -227,7 +246,7 @@ void FrmQV::BuildControls()
 
     // Statistics.
     GFXFrameRec = MakePanel(this, QStringLiteral("GFXFrameRec"), 120, 5160, 6615, 1335);
-    Bar = MakeBar(GFXFrameRec, 180, 105, 6255, 285);
+    Bar = MakeBar(GFXFrameRec, 180, 105, 6255, 285, true);
     MakeLabel(GFXFrameRec, QStringLiteral("Data Stored: "), 180, 465, 1320);
     lbStore = MakeLabel(GFXFrameRec, QStringLiteral("0 KB"), 1500, 465, 1800);
     MakeLabel(GFXFrameRec, QStringLiteral("Duration:"), 180, 720, 1320);
@@ -260,17 +279,16 @@ void FrmQV::BuildControls()
     txtMeta->setFont(fonts::Make(QStringLiteral("Courier New"), 8));
     PlaceTwips(txtMeta, 120, 120, 4995, 2040);
     btShow = MakeButton(GFXMonitor, QStringLiteral("btShow"), QStringLiteral("Show Header"), 120, 2250, 1575, 375);
-    const int valueLeft = 2940, valueWidth = 2175, rowH = 255;
+    const int valueLeft = 2820, valueWidth = 2295, rowH = 255;
     int y = 2730;
     auto row = [&](const QString& caption) {
-        MakeLabel(GFXMonitor, caption, 120, y, 2800, rowH);
+        MakeLabel(GFXMonitor, caption, 120, y, 2700, rowH);
         QLabel* v = MakeLabel(GFXMonitor, QStringLiteral("0 bytes"), valueLeft, y, valueWidth, rowH);
         y += 270;
         return v;
     };
     lbBuffer_Current = row(QStringLiteral("Buffer Size Monitor:"));
-    Bar_Buffer = MakeBar(GFXMonitor, 120, y, 4995, 195);
-    Bar_Buffer->setText(QString());
+    Bar_Buffer = MakeBar(GFXMonitor, 120, y, 4995, 195, false);
     y += 240;
     lbBuffer_Peak = row(QStringLiteral("Buffer Peak:"));
     lbPacket_Size = row(QStringLiteral("Average Incoming Packet Size:"));
@@ -279,8 +297,7 @@ void FrmQV::BuildControls()
     lbBlock_Writes->setText(QStringLiteral("0"));
     lbDCache = row(QStringLiteral("Disk Cache Size:"));
     lbDCache->setText(QStringLiteral("0 bytes / 0 bytes"));
-    Bar_Cache = MakeBar(GFXMonitor, 120, y, 4995, 195);
-    Bar_Cache->setText(QString());
+    Bar_Cache = MakeBar(GFXMonitor, 120, y, 4995, 195, false);
     y += 240;
     lbRealBytes = row(QStringLiteral("Actual Bytes Written To Disk:"));
     MakeLabel(GFXMonitor, QStringLiteral("Stream Resync:"), 120, y, 2580, rowH);
