@@ -1,4 +1,5 @@
 #include "controls/candybutton.h"
+#include "platform/inputcodes.h"
 
 #include "platform/dialogs.h"
 #include "platform/text.h"
@@ -57,16 +58,6 @@ short ButtonCode(Qt::MouseButton b)
     case Qt::MiddleButton: return 4;
     default: return 0;
     }
-}
-
-short ButtonMask(Qt::MouseButtons b)
-{
-    return short((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0));
-}
-
-short ShiftCode(Qt::KeyboardModifiers m)
-{
-    return short((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
 }
 
 // The key-state flags a mouse message carries.
@@ -939,7 +930,7 @@ void CandyButton::mousePressEvent(QMouseEvent* event)
     if (!m_Enabled)
         return;
     const QPointF p = event->position();
-    HandleMouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
+    HandleMouseDown(ButtonCode(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void CandyButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -971,7 +962,7 @@ void CandyButton::mouseReleaseEvent(QMouseEvent* event)
     if (!m_Enabled)
         return;
     QPointer<CandyButton> self(this);
-    HandleMouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), float(p.x()), float(p.y()));
+    HandleMouseUp(ButtonCode(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
     if (self && click && m_Enabled)
         emit Click();
 }
@@ -983,8 +974,8 @@ void CandyButton::mouseMoveEvent(QMouseEvent* event)
     const QPointF p = event->position();
     const float X = float(p.x()), Y = float(p.y());
     if (m_Enabled) {
-        const short button = ButtonMask(event->buttons());
-        emit MouseMove(button, ShiftCode(event->modifiers()), X, Y);
+        const short button = platform::MouseButtonState(event->buttons());
+        emit MouseMove(button, platform::ShiftState(event->modifiers()), X, Y);
         if (!self)
             return;
         if (button == 1 && (X < 0 || X > width() || Y < 0 || Y > height())) {

@@ -1,4 +1,5 @@
 #include "controls/picbutton.h"
+#include "platform/inputcodes.h"
 
 #include "platform/text.h"
 
@@ -7,34 +8,6 @@
 #include <cmath>
 
 namespace controls {
-
-namespace {
-
-short ButtonCode(Qt::MouseButtons buttons)
-{
-    short b = 0;
-    if (buttons & Qt::LeftButton)
-        b |= 1;
-    if (buttons & Qt::RightButton)
-        b |= 2;
-    if (buttons & Qt::MiddleButton)
-        b |= 4;
-    return b;
-}
-
-short ShiftCode(Qt::KeyboardModifiers m)
-{
-    short s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
-
-} // namespace
 
 QKPicButton::QKPicButton(QWidget* parent)
     : DrawnControl(parent)
@@ -134,7 +107,7 @@ void QKPicButton::EventArgs(const QMouseEvent* event, short button, short& b, sh
                             float& y) const
 {
     b = button;
-    shift = ShiftCode(event->modifiers());
+    shift = platform::ShiftState(event->modifiers());
     x = float(event->position().x() * m_twipsX);
     y = float(event->position().y() * m_twipsY);
 }
@@ -278,7 +251,7 @@ void QKPicButton::mousePressEvent(QMouseEvent* event)
             return;
         short b, s;
         float x, y;
-        EventArgs(event, ButtonCode(event->button()), b, s, x, y);
+        EventArgs(event, platform::MouseButtonState(event->button()), b, s, x, y);
         emit MouseDown(b, s, x, y);
         if (b == 1)
             ShowImage(m_Value != 0 ? imHot : imDown);
@@ -294,7 +267,7 @@ void QKPicButton::mouseMoveEvent(QMouseEvent* event)
             return;
         short b, s;
         float x, y;
-        EventArgs(event, ButtonCode(event->buttons()), b, s, x, y);
+        EventArgs(event, platform::MouseButtonState(event->buttons()), b, s, x, y);
         emit MouseMove(b, s, x, y);
         const QPointF at = event->position();
         const bool inside = InsidePixels(std::floor(at.x()), std::floor(at.y()));
@@ -335,7 +308,7 @@ void QKPicButton::mouseReleaseEvent(QMouseEvent* event)
         if (m_Enabled) {
             short b, s;
             float x, y;
-            EventArgs(event, ButtonCode(event->button()), b, s, x, y);
+            EventArgs(event, platform::MouseButtonState(event->button()), b, s, x, y);
             emit MouseUp(b, s, x, y);
             if (b == 1) {
                 if (InsideTwips(x, y)) {

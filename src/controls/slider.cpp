@@ -1,4 +1,5 @@
 #include "controls/slider.h"
+#include "platform/inputcodes.h"
 
 #include "controls/slidertip.h"
 #include "platform/error.h"
@@ -51,18 +52,6 @@ void DrawEdge(gfx::Surface& s, const EdgeRect& rc, int parts)
         else
             BorderRing(s, l, t, r, b, SysColor(COLOR_BTNHIGHLIGHT), SysColor(COLOR_BTNSHADOW));
     }
-}
-
-short ShiftCode(Qt::KeyboardModifiers m)
-{
-    short s = 0;
-    if (m & Qt::ShiftModifier)
-        s |= 1;
-    if (m & Qt::ControlModifier)
-        s |= 2;
-    if (m & Qt::AltModifier)
-        s |= 4;
-    return s;
 }
 
 bool FitsLong(int64_t v)
@@ -422,7 +411,7 @@ void ucSlider::mousePressEvent(QMouseEvent* event)
         }
         if (m_ShowValueTip)
             ShowTip();
-        short shift = ShiftCode(event->modifiers());
+        short shift = platform::ShiftState(event->modifiers());
         emit MouseDown(shift);
     } catch (...) {
     }
@@ -445,7 +434,7 @@ void ucSlider::mouseReleaseEvent(QMouseEvent* event)
         if (event->button() == Qt::LeftButton && x >= 0 && x < width() && y >= 0 && y < height())
             emit Click();
         if (m_Dragging) {
-            short shift = ShiftCode(event->modifiers());
+            short shift = platform::ShiftState(event->modifiers());
             emit MouseUp(shift);
         }
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/fonts.h"
+#include "platform/inputcodes.h"
 #include "platform/mediaplayer.h"
 #include "platform/propertybag.h"
 #include "platform/text.h"
@@ -301,7 +302,8 @@ void FrmListen::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (event->isAutoRepeat())
         return;
-    Form_KeyUp(platform::VirtualKeyCode(event->key()), platform::ShiftState(event->modifiers()));
+    Form_KeyUp(platform::VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier),
+               platform::ShiftState(event->modifiers()));
 }
 
 void FrmListen::resizeEvent(QResizeEvent* event)

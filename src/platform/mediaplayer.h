@@ -194,8 +194,6 @@ private:
 
 // The classic key code of a Qt key (0 when it has none) and the shift state
 // of keyboard modifiers (1 Shift, 2 Ctrl, 4 Alt).
-int VirtualKeyCode(int qtKey);
-int ShiftState(Qt::KeyboardModifiers modifiers);
 
 // Which player the program creates. By default the GStreamer player;
 // tests install a factory that returns a fake. A null factory restores the

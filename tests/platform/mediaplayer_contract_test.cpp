@@ -1,5 +1,6 @@
 // The notices every player gives, shown with the test player: queued, only
 // on change, and reporting the values as they are when delivered.
+#include "platform/inputcodes.h"
 #include "support/fake_mediaplayer.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ TEST(PlayerKeys, MapToTheClassicCodes)
                                             {Qt::Key_F1, 112},    {Qt::Key_Space, 32},  {Qt::Key_Left, 37},
                                             {Qt::Key_Down, 40},   {Qt::Key_Eacute, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(platform::VirtualKeyCode(c.qt), c.code) << c.qt;
+        EXPECT_EQ(platform::VirtualKey(c.qt), c.code) << c.qt;
     EXPECT_EQ(platform::ShiftState(Qt::ShiftModifier | Qt::AltModifier), 5);
     EXPECT_EQ(platform::ShiftState(Qt::ControlModifier), 2);
 }
