@@ -60,6 +60,27 @@ short ButtonCode(Qt::MouseButton b)
     }
 }
 
+} // namespace
+
+platform::PropertyBag CandyButton::WindowButtonProperties(const QString& caption, int32_t style, const QFont& font)
+{
+    return platform::PropertyBag{
+        {QStringLiteral("Caption"), caption},
+        {QStringLiteral("Style"), style},
+        {QStringLiteral("Font"), font},
+        {QStringLiteral("ColorButtonUp"), 0xE99950u},
+        {QStringLiteral("ColorButtonHover"), 0xFFC090u},
+        {QStringLiteral("ColorButtonDown"), 0xE99950u},
+        {QStringLiteral("ColorBright"), 0xFFEDB0u},
+        {QStringLiteral("BorderBrightness"), 0},
+        {QStringLiteral("DisplayHand"), false},
+        {QStringLiteral("ColorScheme"), 0},
+        {QStringLiteral("Checked"), false},
+    };
+}
+
+namespace {
+
 // The key-state flags a mouse message carries.
 int KeyFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m)
 {

@@ -127,6 +127,10 @@ public:
     // (syslog) unless replaced (tests).
     static void SetEventLogWriter(std::function<void(const QString&)> writer);
 
+    // The stored description of a button as the windows place it: the given
+    // caption, look and font with the colours of a new button.
+    static platform::PropertyBag WindowButtonProperties(const QString& caption, int32_t style, const QFont& font);
+
 signals:
     void Status();
     void Click();

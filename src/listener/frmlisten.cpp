@@ -35,19 +35,7 @@ constexpr int kEsc = 27;
 // button.
 platform::PropertyBag SquareButton()
 {
-    return platform::PropertyBag{
-        {QStringLiteral("Caption"), QString()},
-        {QStringLiteral("Style"), 2},
-        {QStringLiteral("Font"), fonts::Make(QStringLiteral("Tahoma"), 9)},
-        {QStringLiteral("ColorButtonUp"), 0xE99950u},
-        {QStringLiteral("ColorButtonHover"), 0xFFC090u},
-        {QStringLiteral("ColorButtonDown"), 0xE99950u},
-        {QStringLiteral("ColorBright"), 0xFFEDB0u},
-        {QStringLiteral("BorderBrightness"), 0},
-        {QStringLiteral("DisplayHand"), false},
-        {QStringLiteral("ColorScheme"), 0},
-        {QStringLiteral("Checked"), false},
-    };
+    return controls::CandyButton::WindowButtonProperties(QString(), 2, fonts::Make(QStringLiteral("Tahoma"), 9));
 }
 
 bool HoldsText(const QString& hay, const QString& needle) { return platform::InStr(hay, needle, 1, true) > 0; }

@@ -68,23 +68,10 @@ void SetLabelColour(QLabel* l, int r, int g, int b)
     l->setPalette(p);
 }
 
-// The stored properties of the window's candy buttons: the glass look with
-// the program's blue colours, Tahoma.
+// The window's candy buttons: the glass look in bold Tahoma.
 platform::PropertyBag ButtonProperties(const QString& caption)
 {
-    return platform::PropertyBag{
-        {QStringLiteral("Caption"), caption},
-        {QStringLiteral("Style"), 7},
-        {QStringLiteral("Font"), fonts::Make(QStringLiteral("Tahoma"), 8, true)},
-        {QStringLiteral("ColorButtonUp"), 0xE99950u},
-        {QStringLiteral("ColorButtonHover"), 0xFFC090u},
-        {QStringLiteral("ColorButtonDown"), 0xE99950u},
-        {QStringLiteral("ColorBright"), 0xFFEDB0u},
-        {QStringLiteral("BorderBrightness"), 0},
-        {QStringLiteral("DisplayHand"), false},
-        {QStringLiteral("ColorScheme"), 0},
-        {QStringLiteral("Checked"), false},
-    };
+    return controls::CandyButton::WindowButtonProperties(caption, 7, fonts::Make(QStringLiteral("Tahoma"), 8, true));
 }
 
 controls::CandyButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
@@ -354,12 +341,20 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::lbStreamTextChanged, this, [this](const QString& t) { lbStream->setText(t); });
     connect(client_, &recorder::RecordingEngine::lbStreamToolTipChanged, this,
             [this](const QString& t) { lbStream->setToolTip(t.toHtmlEscaped()); });
-    connect(client_, &recorder::RecordingEngine::lbSongTextChanged, this, [this](const QString& t) { lbSong->setText(t); });
-    connect(client_, &recorder::RecordingEngine::lbSongToolTipChanged, this,
-            [this](const QString& t) { lbSong->setToolTip(t.toHtmlEscaped()); });
+    // Titles can change hundreds of times a second on a fast stream: the song
+    // label and the wait sign show the latest state at most ten times a
+    // second.
+    songLabelTimer_.setSingleShot(true);
+    songLabelTimer_.setInterval(100);
+    connect(&songLabelTimer_, &QTimer::timeout, this, &FrmQV::ShowSongState);
+    auto songChanged = [this] {
+        if (!songLabelTimer_.isActive())
+            songLabelTimer_.start();
+    };
+    connect(client_, &recorder::RecordingEngine::lbSongTextChanged, this, songChanged);
+    connect(client_, &recorder::RecordingEngine::lbSongToolTipChanged, this, songChanged);
     connect(client_, &recorder::RecordingEngine::lbGenreTextChanged, this, [this](const QString& t) { lbGenre->setText(t); });
-    connect(client_, &recorder::RecordingEngine::lblWaitScanVisibleChanged, this,
-            [this](bool v) { lblWaitScan->setVisible(v); });
+    connect(client_, &recorder::RecordingEngine::lblWaitScanVisibleChanged, this, songChanged);
     connect(client_, &recorder::RecordingEngine::SingleSongChanged, this, [this](bool on) { chkSingleSong->setChecked(on); });
     connect(client_, &recorder::RecordingEngine::HyperlinkAChanged, this, &FrmQV::SetHyperlinkA);
     connect(client_, &recorder::RecordingEngine::HyperlinkBChanged, this, &FrmQV::SetHyperlinkB);
@@ -567,8 +562,22 @@ void FrmQV::btShow_Click()
                                                                          : QStringLiteral("Show Header"));
 }
 
+void FrmQV::ShowSongState()
+{
+    songLabelTimer_.stop();
+    SetTextIfDifferent(lbSong, client_->lbSongText());
+    const QString tip = client_->lbSongToolTip().toHtmlEscaped();
+    if (lbSong->toolTip() != tip)
+        lbSong->setToolTip(tip);
+    const bool wait = client_->lblWaitScanVisible();
+    if (lblWaitScan->isHidden() == wait)
+        lblWaitScan->setVisible(wait);
+}
+
 void FrmQV::tmrStats_Timer()
 {
+    if (songLabelTimer_.isActive())
+        ShowSongState();
     const recorder::IcyFramer& f = client_->Framer();
     QString S, T, B, K;
     int32_t p = 0;

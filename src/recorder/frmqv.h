@@ -148,7 +148,9 @@ private:
     void BuildControls();
     void ApplySwitches();
     void PlaceMonitor();
+    void ShowSongState();
 
     recorder::StreamClient* client_ = nullptr;
     bool closing_ = false;
+    QTimer songLabelTimer_;
 };
