@@ -43,9 +43,10 @@ void LynxGrid::CalcMetrics()
     ++trace_.CalcMetrics;
 }
 
-void LynxGrid::DrawHeader()
+int32_t LynxGrid::DrawHeader()
 {
     ++trace_.DrawHeader;
+    return 0;
 }
 
 void LynxGrid::ApplyThemeColors()

@@ -260,7 +260,7 @@ public:
     void RefreshIfRedraw();
     void CalcMetrics();
     void ApplyThemeColors();
-    void DrawHeader();
+    int32_t DrawHeader();
     void UpdateScrollBars();
     bool SetCurrentCell(int32_t row, int32_t col, bool scroll, bool force);
     bool SetSelectionRange(bool select, int32_t from, int32_t to);
@@ -453,4 +453,84 @@ private:
     int32_t scaleUnits_ = 1;
     int32_t searchColumn_ = 0;
     int16_t expandRowImage_ = 0;
+
+    // ---- painting, sorting and searching ----
+    // (grid_paint*.cpp, grid_sort*.cpp, grid_find.cpp)
+public:
+    // Sorts the rows by a physical column (-1 keeps the current one), then
+    // the runs of equal texts by a second column. Types 0 and 1 are 1
+    // ascending, 0 descending; -1 toggles the column's last direction.
+    void Sort(int32_t SortCol = -1, int32_t SortType = -1, int32_t SubSort = -1, int32_t SubSortType = -1);
+    // The first display row whose text in a physical column matches; -1
+    // for none. SearchMode: 0 equal, 1 at or after, 2 wildcard prefix,
+    // 4 same first character and at or after, 8 contains (any case).
+    int32_t FindItem(const QString& SearchText, int32_t SearchCol = -1, int32_t SearchMode = 0,
+                     bool MatchCase = false) const;
+
+    // Pixel rectangle: left and top included, right and bottom excluded.
+    struct PxRect {
+        int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    enum HeaderState : int { HeaderNormal = 1, HeaderHot = 2, HeaderPressed = 3 };
+    enum AlignedKind : int { AlignedText = 0, AlignedCheckBox = 1, AlignedImage = 2 };
+    // Paints one header cell of a display column into the surface (no refresh).
+    void DrawHeaderCell(int32_t c, int state);
+    // Where text, a check box or an image of a cell sits in a row at top.
+    PxRect GetAlignedRect(int32_t Row, int32_t physicalCol, int32_t top, int kind) const;
+    static uint32_t TranslateColor(uint32_t c);
+    static uint32_t AlphaBlendColor(uint32_t a, uint32_t b, int weight);
+    static uint32_t InvertColor(uint32_t c);
+    static bool HasFlag(int16_t flags, int16_t mask) { return (flags & mask) != 0; }
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t width);
+    void DrawRect(const PxRect& r, uint32_t colour, bool fill);
+    void DrawGradient(const PxRect& r, uint32_t colour1, uint32_t colour2, bool vertical);
+    // Text in a rectangle with the classic text-drawing flags (alignment,
+    // 0x10 word break, 0x20 single line, 0x40000 word ellipsis), in the
+    // current paint font and text colour. An "&" is drawn as written.
+    void DrawCellText(const QString& text, const PxRect& r, int flags);
+    // Visual styles through the widget's QStyle ("Header" part 1, "Button"
+    // part 3); false when they are not available or not in use.
+    bool DrawThemePart(const QString& cls, int part, int state, const PxRect& r);
+
+    // Metrics (CalcMetrics).
+    int32_t CheckBoxSize() const { return checkBoxSize_; }
+    int32_t FirstColumnIndent() const { return firstColumnIndent_; }
+    int32_t RowImageX() const { return rowImageX_; }
+    int32_t ImageOffsetY() const { return imageOffsetY_; }
+    int32_t HeaderHeight() const { return headerHeight_; }
+    int32_t TextLineHeight() const { return textLineHeight_; }
+    int32_t TextFlags() const { return textFlags_; }
+    // Visual styles are probed when the grid is made; tests switch them off.
+    void setThemesAvailable(bool v) { themesAvailable_ = v; }
+
+private:
+    void DrawCheckBox(const PxRect& r, bool checked);
+    void DrawFrameButton(const PxRect& r, int style);
+    void DrawFrameCheck(const PxRect& r, bool checked);
+    void DrawHeaderStyleBlue(const PxRect& r, int state, bool dark);
+    void DrawHeaderStyleFlat(const PxRect& r, int state);
+    void DrawSortArrow(int32_t x, int32_t y, int32_t width, int32_t lines, int32_t sortType);
+    void DrawListImage(int32_t reference, int32_t x, int32_t y, bool selected);
+    void DrawFocusDots(const PxRect& r);
+    void SetPaintClip(const PxRect& r);
+    void ClearPaintClip() { paintClipOn_ = false; }
+    PxRect Clipped(const PxRect& r) const;
+    void SortRange(int32_t from, int32_t to, int32_t col, int32_t direction);
+    void SortCustom(int32_t from, int32_t to, int32_t col, int32_t direction);
+    void SubSortRuns();
+
+    int32_t checkBoxSize_ = 0;
+    int32_t rowImageX_ = 3;
+    int32_t imageOffsetY_ = 0;
+    int32_t imageWidth_ = 0;
+    int32_t imageHeight_ = 0;
+    int32_t headerHeight_ = 0;
+    int32_t textLineHeight_ = 0;
+    int32_t textFlags_ = 0x20;
+    // The paint state a drawing step leaves for the next: text colour, font
+    // and the cell clip.
+    uint32_t paintTextColour_ = 0;
+    QFont paintFont_;
+    PxRect paintClip_;
+    bool paintClipOn_ = false;
 };
