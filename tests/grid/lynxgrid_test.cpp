@@ -558,8 +558,10 @@ TEST(LynxGrid, ImageReferencesByNumberAndByKey)
     g->setExpandRowImage(5);
     EXPECT_EQ(g->ExpandRowImage(), QVariant(5));
 
-    // A negative reference beyond the list cannot be turned into a key.
-    g->setCellImage(1, 1, -9);
+    // A negative reference beyond the list cannot be turned into a key; it
+    // is stored, and the repaint that draws it fails.
+    EXPECT_EQ(ErrorOf([&] { g->setCellImage(1, 1, -9); }), platform::ErrSubscript);
+    EXPECT_EQ(g->Model().FormatOf(g->Model().Rows[1].Cells[1]).Image, -9);
     EXPECT_EQ(ErrorOf([&] { g->CellImage(1, 1); }), platform::ErrSubscript);
 }
 
@@ -894,8 +896,8 @@ TEST(LynxGrid, TheSurfaceFollowsTheClientAreaAndClearsToTheBackground)
     g->setBackColorBkg(0x00FF00);
     g->Clear();
     EXPECT_EQ(g->Surface().GetPixel(5, g->Surface().Height() - 2), 0x00FF00u);
-    // System colours are translated when drawn.
+    // System colours are translated when drawn (right of the header).
     g->setBackColorBkg(0x80000005u);
     g->RefreshView();
-    EXPECT_EQ(g->Surface().GetPixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(g->Surface().GetPixel(g->Surface().Width() - 2, 0), 0xFFFFFFu);
 }
