@@ -37,6 +37,67 @@ inline bool TextLess(QStringView a, QStringView b)
     return a.size() < b.size();
 }
 
+// Texts sorted by character code with a three-way radix quicksort: each
+// pass splits on the character at one depth, so long shared beginnings are
+// read once rather than at every comparison.
+struct TextItem {
+    const char16_t* p;
+    int32_t len;
+    int32_t index;
+    QStringView view() const { return QStringView(p, len); }
+    // The character at depth d plus one; 0 past the end (shorter first).
+    int32_t At(int32_t d) const { return d < len ? int32_t(p[d]) + 1 : 0; }
+};
+
+void SortTexts(std::vector<TextItem>& items)
+{
+    struct Span {
+        size_t from, to; // half-open
+        int32_t depth;
+    };
+    std::vector<Span> stack{{0, items.size(), 0}};
+    while (!stack.empty()) {
+        Span s = stack.back();
+        stack.pop_back();
+        while (s.to - s.from > 1) {
+            if (s.to - s.from < 16) {
+                // Short runs: insertion sort on what follows the depth.
+                for (size_t i = s.from + 1; i < s.to; ++i) {
+                    const TextItem x = items[i];
+                    size_t j = i;
+                    while (j > s.from && TextLess(x.view().mid(s.depth), items[j - 1].view().mid(s.depth))) {
+                        items[j] = items[j - 1];
+                        --j;
+                    }
+                    items[j] = x;
+                }
+                break;
+            }
+            // Pivot: the median of three characters.
+            const size_t mid = s.from + (s.to - s.from) / 2;
+            int32_t a = items[s.from].At(s.depth), b = items[mid].At(s.depth), c = items[s.to - 1].At(s.depth);
+            const int32_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            size_t lt = s.from, i = s.from, gt = s.to;
+            while (i < gt) {
+                const int32_t ch = items[i].At(s.depth);
+                if (ch < pivot)
+                    std::swap(items[lt++], items[i++]);
+                else if (ch > pivot)
+                    std::swap(items[i], items[--gt]);
+                else
+                    ++i;
+            }
+            if (lt - s.from > 1)
+                stack.push_back({s.from, lt, s.depth});
+            if (s.to - gt > 1)
+                stack.push_back({gt, s.to, s.depth});
+            if (pivot == 0)
+                break; // the equal part ended together: all alike
+            s = {lt, gt, s.depth + 1};
+        }
+    }
+}
+
 // Dense ranks of texts in character-code order. A column with few distinct
 // texts (judged from its first rows) sorts only its distinct texts.
 std::vector<int32_t> TextRanks(const std::vector<QStringView>& texts)
@@ -72,15 +133,15 @@ std::vector<int32_t> TextRanks(const std::vector<QStringView>& texts)
             rank[i] = distinctRank[size_t(id[i])];
         return rank;
     }
-    std::vector<std::pair<QStringView, int32_t>> sorted(n);
+    std::vector<TextItem> sorted(n);
     for (size_t i = 0; i < n; ++i)
-        sorted[i] = {texts[i], int32_t(i)};
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return TextLess(a.first, b.first); });
+        sorted[i] = {texts[i].utf16(), int32_t(texts[i].size()), int32_t(i)};
+    SortTexts(sorted);
     int32_t r = 0;
     for (size_t k = 0; k < n; ++k) {
-        if (k > 0 && TextLess(sorted[k - 1].first, sorted[k].first))
+        if (k > 0 && TextLess(sorted[k - 1].view(), sorted[k].view()))
             ++r;
-        rank[size_t(sorted[k].second)] = r;
+        rank[size_t(sorted[k].index)] = r;
     }
     return rank;
 }

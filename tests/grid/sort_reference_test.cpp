@@ -118,8 +118,9 @@ TEST(GridSortReference, EveryKernelGivesTheLiteralOrderOnRandomGrids)
     const int types[] = {0, 1, 2, 3};
     for (int round = 0; round < 120; ++round) {
         const int n = round < 20 ? round : int(rng() % 160) + 1;
-        // Mostly small pools (many ties); every fifth grid nearly all distinct.
-        const int pool = round % 5 == 4 ? 100000 : 1 + int(rng() % 12);
+        // Mostly small pools (many ties); some grids with a few ties, some
+        // nearly all distinct.
+        const int pool = round % 5 == 4 ? 100000 : round % 5 == 3 ? 60 : 1 + int(rng() % 12);
         LynxGrid g;
         g.setScaleUnits(3);
         for (int t : types)

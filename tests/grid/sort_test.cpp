@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -263,4 +264,20 @@ TEST(GridSort, AColumnOutsideTheTableFailsBeforeAnyRowMoves)
     // No column chosen at all is outside the table too.
     auto fresh = OneColumn(0, {"a"});
     EXPECT_EQ(ErrorOf([&] { fresh->Sort(); }), platform::ErrSubscript);
+}
+
+TEST(GridSort, LongTextsWithLongSharedBeginnings)
+{
+    // Texts thousands of characters long that differ only near their ends,
+    // with ties, in a column too varied to sort by its distinct texts alone.
+    const QString stem(5000, QLatin1Char('s'));
+    QStringList texts;
+    for (int i = 0; i < 40; ++i)
+        texts << stem + QString::number((i * 7) % 30) + (i % 3 ? QString() : QStringLiteral("x"));
+    auto g = OneColumn(0, texts);
+    g->Sort(0, 1);
+    const QStringList got = Column(*g, 0);
+    QStringList expected = texts;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
