@@ -157,6 +157,34 @@ std::vector<int32_t> ValueRanks(const std::vector<double>& v)
     std::sort(sample.begin(), sample.end());
     const size_t sampled = sample.size();
     sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+    if (sample.size() <= 16) {
+        // A handful of values: each finds its own among the few met so far
+        // (a longer list than the sample promised ends this way).
+        std::vector<double> seen;
+        bool few = true;
+        for (size_t i = 0; i < n && few; ++i) {
+            const auto it = std::find(seen.begin(), seen.end(), v[i]);
+            if (it != seen.end()) {
+                rank[i] = int32_t(it - seen.begin());
+            } else if (seen.size() < 64) {
+                rank[i] = int32_t(seen.size());
+                seen.push_back(v[i]);
+            } else {
+                few = false;
+            }
+        }
+        if (few) {
+            std::vector<int32_t> order(seen.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return seen[size_t(a)] < seen[size_t(b)]; });
+            std::vector<int32_t> byValue(seen.size());
+            for (size_t k = 0; k < order.size(); ++k)
+                byValue[size_t(order[k])] = int32_t(k);
+            for (size_t i = 0; i < n; ++i)
+                rank[i] = byValue[size_t(rank[i])];
+            return rank;
+        }
+    }
     if (sample.size() * 4 <= sampled) {
         std::vector<double> distinct = v;
         std::sort(distinct.begin(), distinct.end());

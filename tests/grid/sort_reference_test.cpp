@@ -218,3 +218,31 @@ TEST(GridSortReference, LongRunsOfEqualKeysSortInOneGo)
     std::sort(check.begin(), check.end());
     EXPECT_EQ(check, sorted);
 }
+
+TEST(GridSortReference, ColumnsWhoseFirstRowsHoldFewValues)
+{
+    // The first rows suggest a handful of values; later rows bring many. The
+    // order must not depend on which way the values were ranked.
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        std::mt19937 rng(11 + unsigned(type));
+        LynxGrid g;
+        g.setScaleUnits(3);
+        g.AddColumn(QString(), 50, 4, type);
+        std::vector<RowValues> values;
+        for (int r = 0; r < 1300; ++r) {
+            const int k = r < 1100 ? int(rng() % 3) : 100 + int(rng() % 400);
+            const QString text = type == 2 ? QDate(2020, 1, 1).addDays(k).toString(QStringLiteral("yyyy-MM-dd"))
+                                           : QString::number(k);
+            g.AddItem(text);
+            values.push_back({text, false});
+        }
+        for (int dir : {1, 0}) {
+            std::vector<int32_t> expected(g.Model().RowOrder.begin(), g.Model().RowOrder.begin() + 1300);
+            Reference(expected, 0, 1299, Rule(type, dir == 1, values));
+            g.Sort(0, dir);
+            const std::vector<int32_t> got(g.Model().RowOrder.begin(), g.Model().RowOrder.begin() + 1300);
+            ASSERT_EQ(got, expected) << dir;
+        }
+    }
+}
