@@ -595,13 +595,16 @@ void LynxGrid::setFormatString(const QString& v)
 {
     formatString_ = v;
     if (v.isEmpty()) {
+        EndEditBeforeTableChange();
         ResetColumnTable();
         Clear();
     } else {
         const QStringList parts = v.split(QLatin1Char('|'));
         const auto n = int32_t(parts.size());
-        if (int32_t(model_.Columns.size()) < n)
+        if (int32_t(model_.Columns.size()) < n) {
+            EndEditBeforeTableChange();
             model_.SetCols(n - 1);
+        }
         const int32_t widthPx = ScaleToPixelsX(1000);
         for (int32_t i = 0; i < n; ++i) {
             GridColumn& c = model_.Columns[size_t(model_.ColOrder[size_t(i)])];

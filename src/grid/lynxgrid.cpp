@@ -47,6 +47,7 @@ LynxGrid::LynxGrid(QWidget* parent)
     txtEdit_->setObjectName(QStringLiteral("txtEdit"));
     txtEdit_->setFrame(false);
     txtEdit_->hide();
+    InputSetup();
 
     ApplySurfaceLook();
     ResetColumnTable();
@@ -147,6 +148,7 @@ int32_t LynxGrid::AddItem(const QString& item, int32_t index, bool Checked)
 
 void LynxGrid::RemoveItem(int32_t index)
 {
+    EndEditBeforeTableChange();
     const grid::GridModel::Removal removal = model_.RemoveRow(index);
     if (removal.emptied) {
         Clear();
@@ -170,6 +172,7 @@ void LynxGrid::RemoveItem(int32_t index)
 
 void LynxGrid::Clear()
 {
+    EndEditBeforeTableChange();
     model_.Clear();
     ResetInputState();
     DrawGrid(true);
@@ -258,6 +261,7 @@ void LynxGrid::RefreshView()
 
 void LynxGrid::setCols(int32_t v)
 {
+    EndEditBeforeTableChange();
     model_.SetCols(v);
 }
 
@@ -270,6 +274,8 @@ int32_t LynxGrid::ColPosition(int32_t index) const
 
 void LynxGrid::setColPosition(int32_t index, int32_t v)
 {
+    if (index >= 0 && size_t(index) < model_.ColOrder.size() && model_.ColOrder[size_t(index)] != v)
+        EndEditBeforeTableChange();
     model_.SetColPosition(index, v);
     Repaint();
 }

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "grid/imagelist.h"
+#include "grid/grid_input_state.h" // input, editing and scroll bars
 class QLineEdit;
 
 namespace platform {
@@ -453,6 +454,89 @@ private:
     int32_t scaleUnits_ = 1;
     int32_t searchColumn_ = 0;
     int16_t expandRowImage_ = 0;
+
+    // ---- input, editing and scroll bars ----
+    // (grid_input*.cpp, grid_edit.cpp, grid_scroll.cpp). input_ also holds
+    // the hook state that the painter reads: HasFocus, MouseInside and
+    // HotHeaderCol (DrawHeader sets it to -1).
+public:
+    // Selects the row alone and makes the cell current, scrolled into view.
+    void GotoCell(int32_t lRow, int32_t lCol);
+    int32_t HitTestColumn(double x) const;
+    int32_t HitTestRow(double y) const;
+    void EditCell(int32_t Row, int32_t Col);
+    // A host control as the editor of a physical column; MoveControl bits:
+    // 1 height, 2 width, 4 left, 8 top.
+    void BindControl(int32_t Col, QWidget* Ctrl, int32_t MoveControl);
+    bool CanEdit() const;
+    bool StartEdit();
+    void PlaceEditor();
+    bool Editing() const { return edit_.Editing; }
+    int32_t EditRow() const { return edit_.Row; }
+    int32_t EditCol() const { return edit_.Col; }
+    QLineEdit* TextEditor() const { return txtEdit_; }
+    bool HasFocus() const { return input_.HasFocus; }
+    bool MouseInside() const { return input_.MouseInside; }
+    // Scroll-bar wrapper (bar 0 horizontal, 1 vertical). ScrollMax set stores
+    // the value plus the page; the position stays within the minimum and the
+    // stored maximum - page + 1; a hidden bar does not move.
+    int32_t ScrollMin(int bar) const;
+    void setScrollMax(int bar, int32_t v);
+    int32_t ScrollLargeChange(int bar) const;
+    void setScrollLargeChange(int bar, int32_t v);
+    int32_t ScrollSmallChange(int bar) const;
+    void setScrollSmallChange(int bar, int32_t v);
+    bool ScrollVisible(int bar) const;
+    void setScrollVisible(int bar, bool v);
+    int32_t ScrollStyle() const { return bars_[0].Style; }
+    void setScrollStyle(int32_t v);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void InputSetup();
+    void HandleKeyDown(qint16& KeyCode, qint16 Shift);
+    void HandleKeyPress(qint16& KeyAscii);
+    void HandleKeyUp(qint16& KeyCode, qint16 Shift);
+    void HandleMouseDown(qint16 Button, qint16 Shift, float x, float y);
+    void HandleMouseMove(qint16 Button, qint16 Shift, float x, float y);
+    void HandleMouseUp(qint16 Button, qint16 Shift, float x, float y);
+    void HandleClick();
+    void HandleDblClick();
+    void HookMouseMove();
+    void HookMouseLeave();
+    void AutoScroll(int32_t direction);
+    int32_t NextRow() const;
+    int32_t PreviousRow() const;
+    int32_t NextColumn() const;
+    int32_t PreviousColumn() const;
+    bool IsValidCell(int32_t row, int32_t col) const { return row >= 0 && col >= 0; }
+    int32_t HeaderHeightPx() const;
+    void ScrollAction(int bar, int action, int32_t trackPos = 0);
+    void WheelAction(int delta, bool ctrl);
+    void MirrorScrollBar(int bar);
+    bool EditorKeyEvent(QKeyEvent* event);
+    void EditorKeyPress(qint16& KeyAscii);
+    void HideEditor(bool withBound);
+    void EndEditBeforeTableChange();
+    bool BoundControlFocusLost(QObject* watched, QEvent* event);
+
+    grid::ScrollBarModel bars_[2];
+    grid::InputState input_;
+    grid::EditState edit_;
 
     // ---- painting, sorting and searching ----
     // (grid_paint*.cpp, grid_sort*.cpp, grid_find.cpp)
