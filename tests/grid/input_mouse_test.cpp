@@ -409,3 +409,36 @@ TEST(GridMouse, LockedOrEmptyGridOnlyReportsTheMouse)
     EXPECT_EQ(g.MouseRow(), -1);
     EXPECT_EQ(log.only(kMouse), (QStringList{"MouseDown", "MouseUp", "Click"}));
 }
+
+TEST(GridMouse, HeaderCellsShowHotAndPressedLooksUnderThePointer)
+{
+    GridHost h(GridSpec{.cols = 3, .rows = 3, .colWidth = 80, .props = {{"ThemeStyle", 3}}});
+    LynxGrid& g = *h.grid();
+    g.RefreshView();
+    const QPoint probe = h.CellPoint(-1, 1).toPoint();
+    auto look = [&] { return g.Surface().Image().pixel(probe); };
+    const QRgb normal = look();
+
+    Move(g, h.CellPoint(-1, 1));
+    const QRgb hot = look();
+    EXPECT_NE(hot, normal);
+    Move(g, h.CellPoint(1, 1)); // down over the rows
+    EXPECT_EQ(look(), normal);
+    Move(g, h.CellPoint(-1, 1));
+    EXPECT_EQ(look(), hot);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(g.viewport(), &leave);
+    EXPECT_EQ(look(), normal);
+
+    // Pressed while the pointer stays on it, normal when it moves off.
+    Move(g, h.CellPoint(-1, 1));
+    Press(g, h.CellPoint(-1, 1));
+    const QRgb pressed = look();
+    EXPECT_NE(pressed, normal);
+    EXPECT_NE(pressed, hot);
+    Move(g, h.CellPoint(-1, 2), Qt::LeftButton);
+    EXPECT_EQ(look(), normal);
+    Move(g, h.CellPoint(-1, 1), Qt::LeftButton);
+    EXPECT_EQ(look(), pressed);
+    Release(g, h.CellPoint(-1, 1));
+}
