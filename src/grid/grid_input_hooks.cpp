@@ -52,7 +52,10 @@ void LynxGrid::changeEvent(QEvent* event)
         DrawGrid(true);
     } catch (...) {
     }
-    emit ThemeChanged();
+    try {
+        emit ThemeChanged();
+    } catch (...) {
+    }
 }
 
 bool LynxGrid::viewportEvent(QEvent* event)

@@ -399,8 +399,12 @@ void LynxGrid::mousePressEvent(QMouseEvent* event)
         HandleMouseDown(button, shift, x, y);
     } catch (...) {
     }
-    if (self)
+    if (!self)
+        return;
+    try {
         emit MouseDown(button, shift, x, y);
+    } catch (...) {
+    }
 }
 
 void LynxGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -430,7 +434,10 @@ void LynxGrid::mouseMoveEvent(QMouseEvent* event)
     }
     if (!self)
         return;
-    emit MouseMove(button, shift, x, y);
+    try {
+        emit MouseMove(button, shift, x, y);
+    } catch (...) {
+    }
     if (!self)
         return;
     try {
@@ -453,7 +460,10 @@ void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
     }
     if (!self)
         return;
-    emit MouseUp(button, shift, x, y);
+    try {
+        emit MouseUp(button, shift, x, y);
+    } catch (...) {
+    }
     if (!self)
         return;
     // A click: the left button released over the control, unless this
