@@ -296,7 +296,7 @@ void LynxGrid::DrawGrid(bool draw)
         }
     }
 
-    if (focusRectMode_ != 0 && model_.Row >= 0 && (!hideSelection_ || hasFocus())) {
+    if (focusRectMode_ != 0 && model_.Row >= 0 && (!hideSelection_ || HasFocus())) {
         const int32_t t = RowTop(model_.Row);
         if (t >= 0) {
             const int32_t H = model_.ItemRecord(model_.Row).HeightPx;

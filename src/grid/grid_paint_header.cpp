@@ -15,6 +15,7 @@ constexpr uint32_t SysBtnShadow = 0x80000010u;
 int32_t LynxGrid::DrawHeader()
 {
     ++trace_.DrawHeader;
+    input_.HotHeaderCol = -1; // every cell is drawn normal
     const int32_t h = ScrollValue(0);
     int32_t x = 0;
     for (int32_t c = std::max(h, 0); c < int32_t(model_.ColOrder.size()); ++c) {

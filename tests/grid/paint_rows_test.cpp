@@ -6,6 +6,8 @@
 #include "grid/imagelist.h"
 #include "platform/text.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -344,12 +346,53 @@ TEST(GridPaintRows, FocusFrameModesAndStyles)
     g->RefreshView();
     EXPECT_EQ(Px(*g, 70, t + 1), White);
 
-    // HideSelection without the focus: none.
+    // HideSelection: only while the grid has the focus.
     g->setFocusRectMode(1);
     g->clearFocus();
     g->setHideSelection(true);
     g->RefreshView();
+    EXPECT_FALSE(g->HasFocus());
     EXPECT_EQ(Px(*g, 3, t + 1), White);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(g.get(), &in);
+    ASSERT_TRUE(g->HasFocus());
+    EXPECT_EQ(Px(*g, 3, t + 1), yellow);
+}
+
+TEST(GridPaintRows, ScrolledColumnsStartAtTheLeftWithoutRowBoxesOrImages)
+{
+    ImageList list;
+    list.Add(qvtest::Solid(0x0000FF));
+    auto g = PaintGrid({150, 150, 150, 150, 150}, 2, 22);
+    g->setImageList(&list);
+    g->setThemeStyle(0); // flat check boxes
+    g->setCheckBoxes(true);
+    g->setItemImage(0, 1);
+    g->setCellBackColor(0, 2, 0x00FF00);
+    g->setHideSelection(false);
+    g->setRow(0);
+    g->setCol(0);
+    g->setFocusRectMode(2);
+    g->RefreshView();
+    const int y = RowY(*g, 0);
+    ASSERT_EQ(Px(*g, 3, y + 4), 0xA0A0A0u); // the row box, before scrolling
+    ASSERT_EQ(Px(*g, 25, y + 10), 0x0000FFu);  // the row image, from x 18
+
+    ASSERT_TRUE(g->ScrollVisible(0));
+    g->setScrollValue(0, 2);
+    ASSERT_EQ(g->ScrollValue(0), 2);
+    g->DrawGrid(true);
+    EXPECT_EQ(g->Model().Columns[2].LeftPx, 0);
+    EXPECT_EQ(Px(*g, 30, y + 5), 0x00FF00u);   // display column 2 at x = 0
+    EXPECT_EQ(Px(*g, 3, y + 4), 0x00FF00u);    // no row box
+    EXPECT_EQ(Px(*g, 25, y + 10), 0x00FF00u);  // no row image
+    EXPECT_EQ(Px(*g, 150, y + 5), GridGrey);
+    // The current column lies left of the first one shown: no focus frame.
+    EXPECT_EQ(qvtest::InkCount(*g, 151, y + 1, 299, y + 21, White), 0);
+    int left = 0, right = 0;
+    g->GetColumnExtent(0, left, right);
+    EXPECT_EQ(left, -1);
+    EXPECT_EQ(g->ColLeft(3), 150);
 }
 
 TEST(GridPaintRows, HiddenRowsAndColumnsTakeNoRoom)

@@ -1,5 +1,6 @@
 #include "support/gridpaint_grid.h"
 
+#include "platform/propertybag.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@ namespace qvtest {
 std::unique_ptr<LynxGrid> PaintGrid(const std::vector<int>& widths, int rows, int rowHeightMin)
 {
     auto g = std::make_unique<LynxGrid>();
-    g->InitProperties();
+    // Loaded at run time with every stored default: hooks and scroll bars.
+    platform::PropertyBag bag;
+    g->ReadProperties(bag);
     g->setScaleUnits(3);
     g->setRowHeightMin(rowHeightMin);
     for (int w : widths)

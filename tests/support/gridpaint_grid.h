@@ -1,6 +1,7 @@
 #pragma once
-// Grids for pixel tests of the painter: shown (offscreen), pixel units, the
-// stored defaults, empty headings and cells unless texts are given.
+// Grids for pixel tests of the painter: loaded at run time from an empty
+// description (the stored defaults, window hooks, scroll bars), shown
+// offscreen, in pixel units, with empty headings and cells.
 #include "grid/lynxgrid.h"
 
 #include <QImage>
