@@ -71,9 +71,30 @@ bool IcyFramer::IsMetadataCorrupt(const char* data, qsizetype size)
     return false;
 }
 
+char* IcyFramer::ReserveArrival(qsizetype size)
+{
+    const qsizetype old = buf_.size();
+    buf_.resize(old + size);
+    return buf_.data() + old;
+}
+
+IcyFramer::Result IcyFramer::CommitArrival(qsizetype reserved, qsizetype got)
+{
+    got = std::clamp<qsizetype>(got, 0, reserved);
+    buf_.resize(buf_.size() - (reserved - got));
+    if (got == 0)
+        return Result::Ok;
+    return Arrived(got);
+}
+
 IcyFramer::Result IcyFramer::DataArrival(const char* data, qsizetype size)
 {
     buf_.append(data, size);
+    return Arrived(size);
+}
+
+IcyFramer::Result IcyFramer::Arrived(qsizetype size)
+{
 
     const double length = double(RecvBufferSize());
     if (length > BufferPeak)

@@ -70,6 +70,11 @@ public:
     // line within kMaxHeaderBytes; the stream should be given up.
     Result DataArrival(const char* data, qsizetype size);
     Result DataArrival(const QByteArray& data) { return DataArrival(data.constData(), data.size()); }
+    // The same, with the bytes read by the caller straight into the receive
+    // buffer: ReserveArrival gives room for size bytes at its end,
+    // CommitArrival takes the got bytes of them that were filled.
+    char* ReserveArrival(qsizetype size);
+    Result CommitArrival(qsizetype reserved, qsizetype got);
     // The stream ends: the audio still in the receive buffer (the start of
     // an unfinished interval, without its length byte and metadata) goes out
     // with a flush, and the buffer is emptied.
@@ -115,6 +120,7 @@ public:
     bool RecordEnabled = false; // the current title passes the song filter
 
 private:
+    Result Arrived(qsizetype size);
     void HandleTitle(const QString& title, bool& changed);
     void ParseHeaderLines(bool& changed);
     void HeaderArrived(qsizetype headerLength);

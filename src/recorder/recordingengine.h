@@ -57,6 +57,8 @@ public:
     // The fields a new connection starts from.
     void ResetStreamFields();
     IcyFramer::Result DataArrival(const QByteArray& data) { return framer_.DataArrival(data); }
+    char* ReserveArrival(qsizetype size) { return framer_.ReserveArrival(size); }
+    IcyFramer::Result CommitArrival(qsizetype reserved, qsizetype got) { return framer_.CommitArrival(reserved, got); }
     // What is left of the stream goes out, the cache is flushed.
     void FlushStream() { framer_.EndStream(); }
     QString BuildFileName() const { return files_.BuildFileName(saveTemplate_, stationName_); }

@@ -221,10 +221,13 @@ void StreamClient::WS_DataArrival()
 {
     if (!ws_)
         return;
-    const QByteArray data = ws_->readAll();
-    if (data.isEmpty())
+    // Read straight into the receive buffer: one copy less per byte.
+    const qint64 available = ws_->bytesAvailable();
+    if (available <= 0)
         return;
-    if (DataArrival(data) == IcyFramer::Result::HeaderTooLarge) {
+    char* room = ReserveArrival(qsizetype(available));
+    const qint64 got = ws_->read(room, available);
+    if (CommitArrival(qsizetype(available), qsizetype(got < 0 ? 0 : got)) == IcyFramer::Result::HeaderTooLarge) {
         if (isRecording_)
             cmdRecord_Click();
         else
