@@ -31,7 +31,12 @@ QString PlsValue(const QString& line)
 QString ImportValue(const QString& line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : line.mid(eq + 1);
+    QString value = eq < 0 ? QString() : line.mid(eq + 1);
+    // Lines of a CR LF playlist end in CR: it is no part of the name or the
+    // address (the station would keep it in the catalogue for good).
+    if (value.endsWith(QLatin1Char('\r')))
+        value.chop(1);
+    return value;
 }
 
 QString TrimLineEnds(const QString& s)

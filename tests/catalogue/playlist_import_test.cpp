@@ -97,11 +97,11 @@ TEST_F(PlaylistImportTest, ValuesKeepEverythingAfterTheFirstEqualsSign)
     EXPECT_EQ(Stations[1].StreamURL, QStringLiteral("http://h/listen?sid=1&x=2"));
     EXPECT_EQ(Stations[1].Name, QStringLiteral("(2) A=B"));
 
-    // CR LF playlists: the values keep their CR; ANSI text is decoded.
+    // CR LF playlists: the values lose their CR; ANSI text is decoded.
     Write(QStringLiteral("crlf.pls"), Playlist("http://c/", "Caf\xe9 \x80", "\r\n"));
     ASSERT_EQ(AddPlsStation(QStringLiteral("crlf.pls"), folder, QString()), 2);
-    EXPECT_EQ(Stations[2].StreamURL, QStringLiteral("http://c/\r"));
-    EXPECT_EQ(Stations[2].Name, QString::fromUtf16(u"Caf\u00e9 \u20ac\r"));
+    EXPECT_EQ(Stations[2].StreamURL, QStringLiteral("http://c/"));
+    EXPECT_EQ(Stations[2].Name, QString::fromUtf16(u"Caf\u00e9 \u20ac"));
 }
 
 TEST_F(PlaylistImportTest, ImportPlsFileAppendsWithCategoryStdAndRatingTwo)
@@ -177,7 +177,7 @@ TEST_F(PlaylistImportTest, FolderImportTakesEverySubfolderAsAGenreThenSavesAndRe
     // Reloaded from the file: subfolders in name order, files in name order.
     EXPECT_EQ(Dump(Stations[1]), Dump(Expected("Drone", "Ambient", "128", "Std", 2, "http://drone/")));
     EXPECT_EQ(Dump(Stations[2]), Dump(Expected("Space", "Ambient", "", "Std", 2, "http://space/")));
-    EXPECT_EQ(Dump(Stations[3]), Dump(Expected("Cool\r", "jazz", "32", "Std", 2, "http://cool/\r")));
+    EXPECT_EQ(Dump(Stations[3]), Dump(Expected("Cool", "jazz", "32", "Std", 2, "http://cool/")));
     EXPECT_EQ(Dump(Stations[4]), Dump(Expected("Loud", "Rock", "64", "Std", 2, "http://loud/")));
     EXPECT_EQ(Categories.items(), (QStringList{QString(), QStringLiteral("Std")}));
     EXPECT_FALSE(StationsChanged);
