@@ -3,6 +3,7 @@
 #include "app/modconst.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/terminator.h"
 #include "platform/text.h"
@@ -31,27 +32,6 @@ const QStringList& RecordingSwitches()
     return s;
 }
 
-// Copies src over dst (replacing it); false on failure.
-bool CopyReplacing(const QString& src, const QString& dst)
-{
-    if (!QFileInfo(src).isFile())
-        return false;
-    const QString tmp = dst + QStringLiteral(".part");
-    QFile::remove(tmp);
-    if (!QFile::copy(src, tmp))
-        return false;
-    QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (QFileInfo::exists(dst) && !QFile::remove(dst)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    if (!QFile::rename(tmp, dst)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
-}
-
 void TakeOverShippedList(const QString& programFolder)
 {
     const QString shipped = programFolder + QStringLiteral("/Stations.txt");
@@ -64,13 +44,13 @@ void TakeOverShippedList(const QString& programFolder)
         // user's catalogue at every start: leave the user's list alone.
         if (!canDeleteShipped)
             return;
-        if (!CopyReplacing(mine, DataFolder + QStringLiteral("Stations.vn.bak")))
+        if (!platform::CopyFileReplacing(mine, DataFolder + QStringLiteral("Stations.vn.bak")))
             return; // never replace the list without its backup
-        if (!CopyReplacing(shipped, mine))
+        if (!platform::CopyFileReplacing(shipped, mine))
             return;
         LogDebug(QStringLiteral("8: Main Init - stations updated"));
     } else {
-        if (!CopyReplacing(shipped, mine))
+        if (!platform::CopyFileReplacing(shipped, mine))
             return;
         LogDebug(QStringLiteral("8: Main Init - stations installed"));
     }
@@ -183,8 +163,8 @@ bool Main(const QStringList& args)
             modConst::MakeDirs(DataFolder + QStringLiteral("Rec"));
         } catch (...) {
         }
-        CopyReplacing(programFolder + QStringLiteral("/sample.mp3"), DataFolder + QStringLiteral("Rec/sample.mp3"));
-        CopyReplacing(programFolder + QStringLiteral("/laudAndClear.mp3"), DataFolder + QStringLiteral("Rec/laudAndClear.mp3"));
+        platform::CopyFileReplacing(programFolder + QStringLiteral("/sample.mp3"), DataFolder + QStringLiteral("Rec/sample.mp3"));
+        platform::CopyFileReplacing(programFolder + QStringLiteral("/laudAndClear.mp3"), DataFolder + QStringLiteral("Rec/laudAndClear.mp3"));
         try {
             TakeOverShippedList(programFolder);
         } catch (...) {

@@ -4,6 +4,7 @@
 #include "app/modconst.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <QFile>
@@ -11,14 +12,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringView>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
@@ -340,46 +337,6 @@ void PutStationLine(TextBuilder& text, const StationRecord& r, QStringView sep)
     text.put(r.InfoUrl);
 }
 
-// Copies the whole of src into dst (both open), in the kernel when it can.
-bool CopyContents(QFile& src, QFile& dst)
-{
-    const int in = src.handle();
-    const int out = dst.handle();
-    off_t left = off_t(src.size());
-    bool kernel = true;
-    while (left > 0 && kernel) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
-        if (n > 0) {
-            left -= n;
-            continue;
-        }
-        if (n == 0)
-            return false; // the file shrank under us
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
-        kernel = false;
-    }
-    if (kernel)
-        return true;
-
-    // Plain reads and writes where the kernel copy is not available.
-    const qint64 done = src.size() - qint64(left);
-    if (!src.seek(done) || !dst.seek(done))
-        return false;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = src.read(chunk.data(), chunk.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return dst.flush();
-        if (dst.write(chunk.constData(), n) != n)
-            return false;
-    }
-}
-
 int FileErrorNumber(const QFileDevice& f, int fallback)
 {
     switch (f.error()) {
@@ -473,20 +430,11 @@ void BackupFile(const QString& path)
 {
     try {
         const QString backup = path + QStringLiteral(".bck");
-        QFile src(path);
-        if (!src.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
             QFile::remove(backup);
             return;
         }
-        // Copy into a temporary file beside the backup and rename it over the
-        // old copy, so the backup is never partial.
-        QTemporaryFile tmp(backup + QStringLiteral(".XXXXXX"));
-        if (!tmp.open() || !CopyContents(src, tmp))
-            return;
-        const QByteArray from = QFile::encodeName(tmp.fileName());
-        tmp.close();
-        if (::rename(from.constData(), QFile::encodeName(backup).constData()) == 0)
-            tmp.setAutoRemove(false);
+        platform::CopyFileReplacing(path, backup);
     } catch (...) {
     }
 }
