@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 
 namespace modStation {
@@ -245,11 +246,14 @@ void ExitApplication()
         QCoreApplication::processEvents();
     } catch (...) {
     }
-    QList<QWidget*> windows = platform::LoadedWindows();
+    // A window closed earlier in the walk may take others with it.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : platform::LoadedWindows())
+        windows.append(w);
     for (int i = windows.size() - 1; i >= 0; --i) {
         try {
-            if (QWidget* w = platform::LoadedWindows().contains(windows[i]) ? windows[i] : nullptr)
-                w->close();
+            if (windows[i])
+                windows[i]->close();
             QCoreApplication::processEvents();
         } catch (...) {
         }

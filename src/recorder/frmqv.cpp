@@ -11,7 +11,6 @@
 #include "platform/error.h"
 #include "platform/fonts.h"
 #include "platform/propertybag.h"
-#include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "recorder/cmdswitches.h"
@@ -325,14 +324,9 @@ void FrmQV::BuildControls()
     connect(&tmrLaunch, &QTimer::timeout, this, &FrmQV::tmrLaunch_Timer);
     connect(&TimerStations, &QTimer::timeout, this, &FrmQV::TimerStations_Timer);
     connect(&TimerListen, &QTimer::timeout, this, &FrmQV::TimerListen_Timer);
-    connect(lbStream, &LinkLabel::Click, this, [this] {
-        if (Shell::IsWebUrl(lbStream->Tag))
-            modData::OpenUrl(lbStream->Tag);
-    });
-    connect(lbSong, &LinkLabel::Click, this, [this] {
-        if (Shell::IsWebUrl(lbSong->Tag))
-            modData::OpenUrl(lbSong->Tag);
-    });
+    // The links come from the stream server: OpenUrl opens only web addresses.
+    connect(lbStream, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbStream->Tag); });
+    connect(lbSong, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbSong->Tag); });
 
     // The stream client's texts.
     connect(client_, &recorder::StreamClient::cmdRecordCaptionChanged, this,
@@ -359,18 +353,13 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::HyperlinkAChanged, this, &FrmQV::SetHyperlinkA);
     connect(client_, &recorder::RecordingEngine::HyperlinkBChanged, this, &FrmQV::SetHyperlinkB);
 
-    // The client reads the window's inputs when it needs them.
-    auto syncInputs = [this] {
-        client_->setStreamText(txtStream->text());
-        client_->setSaveTemplate(txtSave->text());
-        client_->setStationName(LblStation->text());
-        client_->setSingleSong(chkSingleSong->isChecked());
-        client_->setScanSong(txtScanSong->text());
-    };
-    connect(txtStream, &QLineEdit::textChanged, this, syncInputs);
-    connect(txtSave, &QLineEdit::textChanged, this, syncInputs);
-    connect(chkSingleSong, &QCheckBox::toggled, this, syncInputs);
-    connect(txtScanSong, &QLineEdit::textChanged, this, syncInputs);
+    // Edits reach a running recording at once (the song filter, one file per
+    // song); the record toggle passes them all once more, with the station
+    // label, which other windows set without a notice.
+    connect(txtStream, &QLineEdit::textChanged, this, &FrmQV::SyncInputs);
+    connect(txtSave, &QLineEdit::textChanged, this, &FrmQV::SyncInputs);
+    connect(chkSingleSong, &QCheckBox::toggled, this, &FrmQV::SyncInputs);
+    connect(txtScanSong, &QLineEdit::textChanged, this, &FrmQV::SyncInputs);
 }
 
 void FrmQV::Form_Load()
@@ -460,14 +449,19 @@ void ApplyLink(LinkLabel* l, const QString& Link)
 void FrmQV::SetHyperlinkA(const QString& Link) { ApplyLink(lbStream, Link); }
 void FrmQV::SetHyperlinkB(const QString& Link) { ApplyLink(lbSong, Link); }
 
+void FrmQV::SyncInputs()
+{
+    client_->setStreamText(txtStream->text());
+    client_->setSaveTemplate(txtSave->text());
+    client_->setStationName(LblStation->text());
+    client_->setSingleSong(chkSingleSong->isChecked());
+    client_->setScanSong(txtScanSong->text());
+}
+
 void FrmQV::cmdRecord_Click()
 {
     try {
-        client_->setStreamText(txtStream->text());
-        client_->setSaveTemplate(txtSave->text());
-        client_->setStationName(LblStation->text());
-        client_->setSingleSong(chkSingleSong->isChecked());
-        client_->setScanSong(txtScanSong->text());
+        SyncInputs();
         client_->cmdRecord_Click();
     } catch (...) {
     }

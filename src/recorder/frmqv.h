@@ -148,6 +148,7 @@ private:
     void BuildControls();
     void ApplySwitches();
     void PlaceMonitor();
+    void SyncInputs();
     void ShowSongState();
 
     recorder::StreamClient* client_ = nullptr;
