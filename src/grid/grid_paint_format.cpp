@@ -435,9 +435,10 @@ QString FormatByPattern(const QString& text, const QString& pattern)
     };
     QString p = pattern;
     if (pattern.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
-        if (!platform::IsNumeric(text))
+        double v = 0;
+        if (!platform::TryCDblText(text, v))
             return text;
-        return QString::number(platform::CDblText(text), 'g', 15);
+        return QString::number(v, 'g', 15);
     }
     for (const auto& n : named)
         if (pattern.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
@@ -446,24 +447,16 @@ QString FormatByPattern(const QString& text, const QString& pattern)
     // Dates and times first: their letters say so.
     if (HasUnquoted(p, QStringLiteral("dDmMyYhHnNsSwWqQcCtT")) && !HasUnquoted(p, QStringLiteral("0#"))) {
         double serial = 0;
-        if (!ReadDate(text, serial)) {
-            if (!platform::IsNumeric(text))
-                return text;
-            serial = platform::CDblText(text);
-        }
+        if (!ReadDate(text, serial) && !platform::TryCDblText(text, serial))
+            return text;
         if (!(serial > -657435.0 && serial < 2958466.0)) // years 100 to 9999
             return text;
         return FormatDate(FromSerial(serial), p);
     }
     if (HasUnquoted(p, QStringLiteral("0#"))) {
-        if (!platform::IsNumeric(text))
-            return text;
         double v = 0;
-        try {
-            v = platform::CDblText(text);
-        } catch (...) {
+        if (!platform::TryCDblText(text, v))
             return text;
-        }
         return FormatNumber(v, p);
     }
     // Text patterns.

@@ -126,6 +126,19 @@ bool ReadDecimal(const QString& s, int& i, double& value)
     return true;
 }
 
+// The value of an ASCII hexadecimal digit, -1 for any other character.
+int DigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 bool ReadHex(const QString& s, int& i, double& value)
 {
     // &H1F or &O17
@@ -140,9 +153,8 @@ bool ReadHex(const QString& s, int& i, double& value)
     int64_t v = 0;
     bool any = false;
     while (j < n) {
-        const int d = QString(s[j]).toInt(nullptr, 16);
-        const bool ok = s[j].isDigit() || (base == 16 && QStringLiteral("abcdefABCDEF").contains(s[j]));
-        if (!ok || d >= base)
+        const int d = DigitValue(s[j]);
+        if (d < 0 || d >= base)
             break;
         v = v * base + d;
         if (v > 0xFFFFFFFFLL)
@@ -195,14 +207,19 @@ bool ParseWhole(const QString& s, double& v)
 }
 } // namespace
 
-bool IsNumeric(const QString& s)
+bool TryCDblText(const QString& s, double& value)
 {
-    double v;
     try {
-        return ParseWhole(s, v);
+        return ParseWhole(s, value);
     } catch (const Error&) {
         return false;
     }
+}
+
+bool IsNumeric(const QString& s)
+{
+    double v;
+    return TryCDblText(s, v);
 }
 
 double CDblText(const QString& s)

@@ -45,6 +45,8 @@ double Val(const QString& s);
 // number, else error 13 (type mismatch). CLngText rounds half to even and
 // raises 6 when out of range.
 bool IsNumeric(const QString& s);
+// The number the whole text holds; false (value unchanged) when it holds none.
+bool TryCDblText(const QString& s, double& value);
 double CDblText(const QString& s);
 int32_t CLngText(const QString& s);
 // "True"/"False" in any case, or a number (non-zero is true); else error 13.
