@@ -275,13 +275,6 @@ platform::PropertyBag ButtonBag(const gfx::Picture& up, const gfx::Picture& down
     return bag;
 }
 
-QString PlainToolTip(const QString& text)
-{
-    // Rich-text markup in the text is shown as it is written.
-    return text.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-                                            QStringLiteral("</p>");
-}
-
 } // namespace
 
 const PlayBarPictures& ucPlayBar::Pictures()
@@ -373,7 +366,7 @@ void ucPlayBar::setCaption(const QString& text)
 void ucPlayBar::setToolTipText(const QString& text)
 {
     m_ToolTipText = text;
-    setToolTip(PlainToolTip(text));
+    setToolTip(platform::PlainToolTip(text));
 }
 
 void ucPlayBar::SetState(const QString& State)

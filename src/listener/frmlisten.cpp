@@ -132,7 +132,7 @@ void FrmListen::RequestPlaylist(const QString& url, const QString& key)
             platform::Raise(platform::ErrInvalidCall);
         address = modStation::DirectoryPlaylistUrl(address.mid(5, address.size() - 9));
     }
-    lblInfo->setToolTip(listener::PlainToolTip(QStringLiteral("Query: ") + address));
+    lblInfo->setToolTip(platform::PlainToolTip(QStringLiteral("Query: ") + address));
     FileDL->BeginDownload(address, key, ::FileDL::vbAsyncTypeByteArray);
 }
 
@@ -147,7 +147,7 @@ void FrmListen::FileDL_DownloadComplete(const QString& Key, const QByteArray& Va
             return;
         }
         setCaption(QStringLiteral("Playing: ") + stationName);
-        lblInfo->setToolTip(listener::PlainToolTip(QStringLiteral("Stream: ") + u));
+        lblInfo->setToolTip(platform::PlainToolTip(QStringLiteral("Stream: ") + u));
         StartPlayer(u);
     } catch (...) {
     }

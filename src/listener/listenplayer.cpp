@@ -29,11 +29,4 @@ QString GeneralDateText(const QDateTime& when)
     return date + u' ' + locale.toString(when.time(), timeFormat);
 }
 
-QString PlainToolTip(const QString& text)
-{
-    if (text.isEmpty())
-        return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 } // namespace listener

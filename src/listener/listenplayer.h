@@ -16,7 +16,4 @@ platform::MediaPlayer* NewMediaPlayer(QWidget* parent);
 // alone at midnight.
 QString GeneralDateText(const QDateTime& when);
 
-// A tool tip that shows the text exactly as it is (never as rich text).
-QString PlainToolTip(const QString& text);
-
 } // namespace listener

@@ -55,6 +55,14 @@ int InStr(const QString& hay, const QString& needle, int start, bool ignoreCase)
     return at < 0 ? 0 : at + 1;
 }
 
+QString PlainToolTip(const QString& text)
+{
+    // Markup in the text is shown as it is written; spacing is kept.
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 int32_t CLng(double v)

@@ -26,6 +26,10 @@ QStringList Split(const QString& s, const QString& separator);
 // the runtime's InStr; 0 when not found. start is 1-based.
 int InStr(const QString& hay, const QString& needle, int start = 1, bool ignoreCase = false);
 
+// A tool tip that shows the text exactly as it is, never as rich text
+// (stream, playlist and station texts are shown this way).
+QString PlainToolTip(const QString& text);
+
 // ---- numbers ----
 // Round to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double v);

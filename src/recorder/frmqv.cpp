@@ -204,8 +204,7 @@ void FrmQV::BuildControls()
     txtScanSong = new QLineEdit(GFXFrameX2);
     PlaceTwips(txtScanSong, 2760, 390, 3675, 315);
     txtScanSong->setToolTip(
-        QStringLiteral("Enter Artist or part of Song title - Recording will only be stored if matching. Leave blank to record any song.")
-            .toHtmlEscaped());
+        QStringLiteral("Enter Artist or part of Song title - Recording will only be stored if matching. Leave blank to record any song."));
 
     // Stop options.
     GFXFrameX5 = MakePanel(this, QStringLiteral("GFXFrameX5"), 120, 3900, 6615, 1215);
@@ -334,7 +333,7 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::StreamClient::SetMode, this, &FrmQV::SetMode);
     connect(client_, &recorder::RecordingEngine::lbStreamTextChanged, this, [this](const QString& t) { lbStream->setText(t); });
     connect(client_, &recorder::RecordingEngine::lbStreamToolTipChanged, this,
-            [this](const QString& t) { lbStream->setToolTip(t.toHtmlEscaped()); });
+            [this](const QString& t) { lbStream->setToolTip(platform::PlainToolTip(t)); });
     // Titles can change hundreds of times a second on a fast stream: the song
     // label and the wait sign show the latest state at most ten times a
     // second.
@@ -560,7 +559,7 @@ void FrmQV::ShowSongState()
 {
     songLabelTimer_.stop();
     SetTextIfDifferent(lbSong, client_->lbSongText());
-    const QString tip = client_->lbSongToolTip().toHtmlEscaped();
+    const QString tip = platform::PlainToolTip(client_->lbSongToolTip());
     if (lbSong->toolTip() != tip)
         lbSong->setToolTip(tip);
     const bool wait = client_->lblWaitScanVisible();

@@ -159,7 +159,7 @@ TEST_F(Listen, PlayNamesWhatItDoesInTheTitle)
         }
         delete window.data();
     }
-    EXPECT_EQ(ShownText(listener::PlainToolTip(QStringLiteral("a <b>b</b>  &amp;"))),
+    EXPECT_EQ(ShownText(platform::PlainToolTip(QStringLiteral("a <b>b</b>  &amp;"))),
               QStringLiteral("a <b>b</b>  &amp;"));
 }
 
