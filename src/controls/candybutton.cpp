@@ -50,16 +50,6 @@ uint32_t Grad(Tone a, Tone z, int n, int i)
 
 uint32_t Rgb(Tone t) { return RGB(t.r, t.g, t.b); }
 
-short ButtonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 platform::PropertyBag CandyButton::WindowButtonProperties(const QString& caption, int32_t style, const QFont& font)
@@ -951,7 +941,7 @@ void CandyButton::mousePressEvent(QMouseEvent* event)
     if (!m_Enabled)
         return;
     const QPointF p = event->position();
-    HandleMouseDown(ButtonCode(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
+    HandleMouseDown(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void CandyButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -983,7 +973,7 @@ void CandyButton::mouseReleaseEvent(QMouseEvent* event)
     if (!m_Enabled)
         return;
     QPointer<CandyButton> self(this);
-    HandleMouseUp(ButtonCode(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
+    HandleMouseUp(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
     if (self && click && m_Enabled)
         emit Click();
 }
