@@ -111,8 +111,7 @@ void GFXFrameX::PlaceChild(QWidget* child, int left, int top, int width, int hei
         child->setParent(this);
         child->show();
     }
-    child->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-                       platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+    child->setGeometry(platform::TwipsToPixelsRect(left, top, width, height));
 }
 
 // --------------------------------------------------------- stored properties

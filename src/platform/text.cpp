@@ -371,6 +371,10 @@ int TwipsPerPixelY() { return Tpp(false); }
 int TwipsToPixelsX(double twips) { return int(RoundHalfEven(twips / TwipsPerPixelX())); }
 int TwipsToPixelsY(double twips) { return int(RoundHalfEven(twips / TwipsPerPixelY())); }
 int PixelsToTwipsX(int pixels) { return pixels * TwipsPerPixelX(); }
+QRect TwipsToPixelsRect(double left, double top, double width, double height)
+{
+    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
 int PixelsToTwipsY(int pixels) { return pixels * TwipsPerPixelY(); }
 
 } // namespace platform

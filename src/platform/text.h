@@ -5,6 +5,7 @@
 // as Windows-1252 and colours as 0x00BBGGRR.
 #include <QByteArray>
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -105,6 +106,8 @@ int TwipsPerPixelY();
 int TwipsToPixelsX(double twips);
 int TwipsToPixelsY(double twips);
 int PixelsToTwipsX(int pixels);
+// A rectangle given in twips, in pixels; each side is converted on its own.
+QRect TwipsToPixelsRect(double left, double top, double width, double height);
 int PixelsToTwipsY(int pixels);
 
 } // namespace platform

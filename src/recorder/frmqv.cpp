@@ -44,8 +44,7 @@ std::function<void()>& MainWindowShower()
 // on its own.
 void PlaceTwips(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(platform::TwipsToPixelsX(left), platform::TwipsToPixelsY(top),
-                   platform::TwipsToPixelsX(width), platform::TwipsToPixelsY(height));
+    w->setGeometry(platform::TwipsToPixelsRect(left, top, width, height));
 }
 
 QFont LabelFont() { return fonts::Make(QStringLiteral("Century Gothic"), 8); }
