@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQueue>
@@ -13,6 +14,8 @@ QQueue<int> g_answers;
 QQueue<QString> g_paths;
 QVector<ShownBox> g_shown;
 QVector<ShownFileDialog> g_shownFiles;
+QQueue<DialogScript> g_dialogScripts;
+QVector<ShownDialog> g_shownDialogs;
 
 int FirstButton(int buttons)
 {
@@ -33,8 +36,12 @@ void PushAnswer(int answer) { g_answers.enqueue(answer); }
 void PushPath(const QString& path) { g_paths.enqueue(path); }
 const QVector<ShownBox>& ShownBoxes() { return g_shown; }
 const QVector<ShownFileDialog>& ShownFileDialogs() { return g_shownFiles; }
+void PushDialogScript(DialogScript script) { g_dialogScripts.enqueue(std::move(script)); }
+const QVector<ShownDialog>& ShownDialogs() { return g_shownDialogs; }
 void ResetScript()
 {
+    g_dialogScripts.clear();
+    g_shownDialogs.clear();
     g_answers.clear();
     g_paths.clear();
     g_shown.clear();
@@ -106,5 +113,27 @@ QString FileDialog(bool save, const FileDialogOptions& o, QWidget* parent)
 
 QString ShowOpen(const FileDialogOptions& options, QWidget* parent) { return FileDialog(false, options, parent); }
 QString ShowSave(const FileDialogOptions& options, QWidget* parent) { return FileDialog(true, options, parent); }
+
+int ExecModal(QDialog& dialog)
+{
+    if (!g_scripted)
+        return dialog.exec();
+    const int index = int(g_shownDialogs.size());
+    g_shownDialogs.append(ShownDialog{QString::fromLatin1(dialog.metaObject()->className()), QString(), 0});
+    dialog.setResult(QDialog::Rejected);
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    g_shownDialogs[index].title = dialog.windowTitle();
+    if (!g_dialogScripts.isEmpty()) {
+        const DialogScript script = g_dialogScripts.dequeue();
+        script(dialog);
+        QCoreApplication::processEvents();
+    }
+    if (dialog.isVisible())
+        dialog.reject();
+    g_shownDialogs[index].result = dialog.result();
+    return dialog.result();
+}
 
 } // namespace Dialogs

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 namespace Dialogs {
@@ -31,6 +34,12 @@ struct FileDialogOptions {
 QString ShowOpen(const FileDialogOptions& options, QWidget* parent = nullptr);
 QString ShowSave(const FileDialogOptions& options, QWidget* parent = nullptr);
 
+// Shows one of the program's own dialogs modally and returns its result
+// (QDialog::exec). Scripted, nothing blocks: the dialog is shown, the next
+// queued dialog script runs on it, and a dialog the script left open is
+// rejected; without a script the dialog is rejected at once.
+int ExecModal(QDialog& dialog);
+
 // ---- scripting (tests) ----
 struct ShownBox {
     QString text;
@@ -49,6 +58,17 @@ bool Scripted();
 void PushAnswer(int answer);
 // Next path of a file dialog; without one queued, the dialog is cancelled.
 void PushPath(const QString& path);
+// Next script of a modal dialog: it receives the shown dialog (loaded and
+// visible) and answers it, for example by setting its fields and calling
+// accept(), reject() or one of its buttons' click handlers.
+using DialogScript = std::function<void(QDialog&)>;
+void PushDialogScript(DialogScript script);
+struct ShownDialog {
+    QString className; // the dialog's class, e.g. "FrmSettings"
+    QString title;     // its window title when it was shown
+    int result = 0;    // what ExecModal returned
+};
+const QVector<ShownDialog>& ShownDialogs();
 const QVector<ShownBox>& ShownBoxes();
 const QVector<ShownFileDialog>& ShownFileDialogs();
 void ResetScript();

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/guard.h"
 #include "platform/power.h"
 #include "platform/shell.h"
 #include "platform/terminator.h"
@@ -63,6 +64,12 @@ void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
     modStation::ResetForTests();
     modStation::SetStartupHooks({});
     modStation::SetLogDebugObserver({});
+    platform::SetDebugLogObserver({});
+    // A swallowed error that is not the program's own is a fault: it fails
+    // the running test.
+    platform::SetUnexpectedErrorHook([](const QString& where, const QString& what) {
+        ADD_FAILURE() << "unexpected error swallowed in " << where.toStdString() << ": " << what.toStdString();
+    });
     for (auto& fn : Resets())
         fn();
 }
