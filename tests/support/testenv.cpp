@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/guard.h"
+#include "platform/keystate.h"
 #include "platform/power.h"
 #include "platform/shell.h"
 #include "platform/terminator.h"
@@ -56,6 +57,7 @@ void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
     Dialogs::ResetScript();
     Shell::SetFake(true);
     Shell::ResetCalls();
+    KeyState::ResetForTests();
     platform::ResetTerminator();
     platform::SetEndHandler([] {});
     platform::Clock::SetInstance(nullptr);
