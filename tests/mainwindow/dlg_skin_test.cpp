@@ -3,7 +3,6 @@
 #include "mainwindow/dialogcommands.h"
 #include "mainwindow/frmskin2.h"
 #include "platform/dialogs.h"
-#include "platform/settings.h"
 #include "skins/cskinparam.h"
 #include "skins/modappskin.h"
 #include "support/skins_helpers.h"
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,13 +25,6 @@ QStringList Entries(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
-}
-
-bool HasConfig(const QString& key)
-{
-    QSettings s(platform::SettingsFilePath(QLatin1String(kSettingsApp)), QSettings::IniFormat);
-    s.beginGroup(QLatin1String(kSettingsSection));
-    return s.contains(key);
 }
 
 QString ShippedSkinInProgramFolder()
@@ -142,7 +133,7 @@ TEST(SkinDialog, EscInTheListOrTheDialogCancelsAndWritesNothing)
         EXPECT_TRUE(d.WasCancel);
         EXPECT_TRUE(d.SkinFileSelected.isEmpty());
         EXPECT_EQ(d.Theme, 0);
-        EXPECT_FALSE(HasConfig("Theme"));
+        EXPECT_FALSE(qvtest::HasConfig("Theme"));
     }
 }
 

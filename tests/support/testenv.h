@@ -31,5 +31,10 @@ void OnEachTest(std::function<void()> fn);
 
 // Runs the event loop until pred() is true or timeoutMs passes; returns pred().
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+// Runs the event loop for ms milliseconds.
+void Pump(int ms);
+
+// Whether the program's settings hold the key (in its settings section).
+bool HasConfig(const QString& key);
 
 } // namespace qvtest

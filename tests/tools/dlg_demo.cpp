@@ -11,28 +11,17 @@
 #include "mainwindow/frmskin2.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "support/testenv.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 // A stand-in for the main window's icon: a blue disc with a white note.
 QIcon DemoIcon()
@@ -53,7 +42,7 @@ QIcon DemoIcon()
 bool Shoot(QWidget& dialog, const QString& path, int zoom)
 {
     dialog.show();
-    Pump(600);
+    qvtest::Pump(600);
     QImage shot = dialog.screen()->grabWindow(0).toImage();
     shot = shot.copy(dialog.frameGeometry().adjusted(-4, -4, 4, 4).intersected(shot.rect()));
     if (zoom > 1)
@@ -61,7 +50,7 @@ bool Shoot(QWidget& dialog, const QString& path, int zoom)
     const bool ok = shot.save(path);
     std::printf("%s %s (%dx%d)\n", ok ? "saved" : "could not save", qPrintable(path), shot.width(), shot.height());
     dialog.hide();
-    Pump(100);
+    qvtest::Pump(100);
     return ok;
 }
 
