@@ -1,7 +1,8 @@
 #pragma once
 // Ambient properties: what a control learns from the window that holds it
 // (background colour, font, the name it knows the control by, design or run
-// mode), and the window base class that provides them.
+// mode), and the window and dialog base classes that provide them.
+#include <QDialog>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -68,6 +69,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override; // a font change tells the controls ("Font")
+
+private:
+    uint32_t backColor_;
+};
+
+// The same for the program's own modal dialogs.
+class HostDialog : public QDialog, public AmbientHost {
+    Q_OBJECT
+public:
+    explicit HostDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+    uint32_t BackColor() const { return backColor_; }
+    void setBackColor(uint32_t colour);
+
+    uint32_t AmbientBackColor() const override { return backColor_; }
+    QFont AmbientFont() const override { return font(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     uint32_t backColor_;

@@ -2,7 +2,6 @@
 #include "app/modstation.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
-#include "platform/settings.h"
 #include "skins/cskinparam.h"
 #include "skins/modappskin.h"
 #include "skins/skinengine.h"
@@ -11,17 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool HasConfig(const QString& key)
-{
-    QSettings s(platform::SettingsFilePath(QLatin1String(kSettingsApp)), QSettings::IniFormat);
-    s.beginGroup(QLatin1String(kSettingsSection));
-    return s.contains(key);
-}
 
 QString ShippedInProgramFolder()
 {
@@ -95,12 +86,12 @@ TEST(SkinGlue, MissingSkinFileChangesNothing)
 {
     EXPECT_FALSE(ModAppSkin::SkinInit()); // no Pelmora.urf in the program folder
     EXPECT_FALSE(ModAppSkin::SkinActive);
-    EXPECT_FALSE(HasConfig("AppSkinOn"));
-    EXPECT_FALSE(HasConfig("AppSkinFile"));
+    EXPECT_FALSE(qvtest::HasConfig("AppSkinOn"));
+    EXPECT_FALSE(qvtest::HasConfig("AppSkinFile"));
 
     ModAppSkin::SkinOn(qvtest::Home() + "/nowhere.urf");
     ModAppSkin::SkinOn(qvtest::Home()); // a folder is no skin file
-    EXPECT_FALSE(HasConfig("AppSkinOn"));
+    EXPECT_FALSE(qvtest::HasConfig("AppSkinOn"));
     EXPECT_FALSE(skinengine::SkinApplied());
 }
 
@@ -127,7 +118,7 @@ TEST(SkinGlue, OffAndDisable)
     // Disable without a skin only stores the setting.
     ModAppSkin::SkinDisable();
     EXPECT_EQ(GetConfig("AppSkinOn"), "False");
-    EXPECT_FALSE(HasConfig("AppSkinFile"));
+    EXPECT_FALSE(qvtest::HasConfig("AppSkinFile"));
 
     const QString path = ShippedInProgramFolder();
     ModAppSkin::SkinOn(path);

@@ -1,17 +1,21 @@
 #include "support/testenv.h"
 
+#include "app/globals.h"
 #include "app/modstation.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/guard.h"
+#include "platform/keystate.h"
 #include "platform/power.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/terminator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
@@ -56,6 +60,7 @@ void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
     Dialogs::ResetScript();
     Shell::SetFake(true);
     Shell::ResetCalls();
+    KeyState::ResetForTests();
     platform::ResetTerminator();
     platform::SetEndHandler([] {});
     platform::Clock::SetInstance(nullptr);
@@ -97,6 +102,22 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void Pump(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+bool HasConfig(const QString& key)
+{
+    QSettings s(platform::SettingsFilePath(QLatin1String(kSettingsApp)), QSettings::IniFormat);
+    s.beginGroup(QLatin1String(kSettingsSection));
+    return s.contains(key);
 }
 
 } // namespace qvtest

@@ -12,8 +12,8 @@ void PinEnvironment();
 
 // Before each test: a fresh temporary HOME with XDG_DATA_HOME and
 // XDG_CONFIG_HOME inside it, an empty temporary program folder, scripted
-// dialogs, a fake shell, a recording process end, the real clock, and the
-// reset functions registered with OnEachTest.
+// dialogs, a fake shell, no key held, a recording process end, the real
+// clock, and the reset functions registered with OnEachTest.
 class FreshHomeListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override;
@@ -31,5 +31,10 @@ void OnEachTest(std::function<void()> fn);
 
 // Runs the event loop until pred() is true or timeoutMs passes; returns pred().
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+// Runs the event loop for ms milliseconds.
+void Pump(int ms);
+
+// Whether the program's settings hold the key (in its settings section).
+bool HasConfig(const QString& key);
 
 } // namespace qvtest

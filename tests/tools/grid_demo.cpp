@@ -11,26 +11,15 @@
 #include "grid/imagelist.h"
 #include "grid/lynxgrid.h"
 #include "platform/fonts.h"
+#include "support/testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 QPixmap PlayIcon(const QColor& c)
 {
@@ -103,12 +92,12 @@ std::unique_ptr<LynxGrid> MakeGrid(int style, int colour, bool themes, ImageList
     g->setRedraw(true);
     g->resize(540, 240);
     g->show();
-    Pump(50);
+    qvtest::Pump(50);
     g->Sort(0, 1, 1, 1);
     g->setItemSelected(3, true);
     g->setRow(3);
     g->RefreshView();
-    Pump(50);
+    qvtest::Pump(50);
     return g;
 }
 

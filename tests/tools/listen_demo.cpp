@@ -19,20 +19,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 
 namespace {
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 } // namespace
 
@@ -88,13 +77,13 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     while (window && window->MPlayer->playState() != platform::MediaPlayer::psPlaying && t.elapsed() < 15000)
-        Pump(50);
+        qvtest::Pump(50);
     if (!window || window->MPlayer->playState() != platform::MediaPlayer::psPlaying) {
         std::fprintf(stderr, "the window did not start playing: %s\n",
                      window ? qPrintable(window->Caption()) : "closed");
         return 1;
     }
-    Pump(1500);
+    qvtest::Pump(1500);
 
     QImage shot;
     if (QScreen* screen = window->screen())
@@ -109,6 +98,6 @@ int main(int argc, char** argv)
     std::printf("title: %s\nplayer: state %d, %s\nsaved: %s\n", qPrintable(window->Caption()),
                 window->MPlayer->playState(), qPrintable(window->MPlayer->status()), qPrintable(out));
     window->close();
-    Pump(100);
+    qvtest::Pump(100);
     return 0;
 }
