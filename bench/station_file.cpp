@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     const QString plain = home.path() + QStringLiteral("/PelmoQuorvane/plain.bin");
 
     Generate(n);
-    modStation::SaveStations(); // the file exists from here on, so each save also makes the backup
+    modStation::SaveStations(); // the file exists from here on, so each save also keeps a backup
     QByteArray fileBytes;
     {
         QFile f(path);
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
                 mLoad / mLoadBase);
     std::printf("save:  %8.1f ms   baseline one write:   %8.1f ms   ratio %.2f (goal <= 3)\n", mSave, mSaveBase,
                 mSave / mSaveBase);
-    std::printf("       (save includes the backup copy and flushes both files to disk;\n"
+    std::printf("       (save includes the backup and flushes the new file to disk;\n"
                 "        one write followed by fsync: %.1f ms, ratio %.2f)\n",
                 mSaveSync, mSave / mSaveSync);
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/guard.h"
 #include "platform/terminator.h"
 #include "platform/text.h"
 #include "platform/windows.h"
@@ -33,18 +34,29 @@ const QStringList& RecordingSwitches()
     return s;
 }
 
+// Remembers the shipped station list last taken over (its size and
+// modification time), so the same file is never taken over twice.
+const QString kTakenOverKey = QStringLiteral("ShippedStationsTakenOver");
+std::function<bool(const QString&)> g_removeShipped;
+
+QString ShippedListIdentity(const QFileInfo& file)
+{
+    return QStringLiteral("%1 %2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+}
+
 void TakeOverShippedList(const QString& programFolder)
 {
     const QString shipped = programFolder + QStringLiteral("/Stations.txt");
     if (!modConst::FileExists(shipped))
         return;
+    // A list that could not be deleted after its takeover (a read-only or
+    // shared program folder) would otherwise replace the user's catalogue at
+    // every start.
+    const QString identity = ShippedListIdentity(QFileInfo(shipped));
+    if (GetConfig(kTakenOverKey) == identity)
+        return;
     const QString mine = DataFolder + QStringLiteral("Stations.txt");
-    const bool canDeleteShipped = QFileInfo(programFolder).isWritable();
     if (modConst::FileExists(mine)) {
-        // A list that cannot be deleted after the takeover would replace the
-        // user's catalogue at every start: leave the user's list alone.
-        if (!canDeleteShipped)
-            return;
         if (!platform::CopyFileReplacing(mine, DataFolder + QStringLiteral("Stations.vn.bak")))
             return; // never replace the list without its backup
         if (!platform::CopyFileReplacing(shipped, mine))
@@ -55,7 +67,11 @@ void TakeOverShippedList(const QString& programFolder)
             return;
         LogDebug(QStringLiteral("8: Main Init - stations installed"));
     }
-    QFile::remove(shipped);
+    const bool removed = g_removeShipped ? g_removeShipped(shipped) : QFile::remove(shipped);
+    if (!removed)
+        platform::DebugLog(QStringLiteral("modStation::Main: the shipped station list ") + shipped
+                           + QStringLiteral(" cannot be deleted; it is not taken over again"));
+    SaveConfig(kTakenOverKey, identity);
 }
 
 void EndIfNothingVisible()
@@ -96,7 +112,10 @@ void ResetForTests()
     OptRating.clear();
     FrmStationsInstance = nullptr;
     FrmQVInstance = nullptr;
+    g_removeShipped = nullptr;
 }
+
+void SetShippedListRemoverForTests(std::function<bool(const QString&)> remove) { g_removeShipped = std::move(remove); }
 
 bool SelectsCommandMode(const QString& commandArgs)
 {
@@ -156,20 +175,13 @@ bool Main(const QStringList& args)
 
         // Folders, sample copies and the shipped list: failures are skipped.
         const QString programFolder = platform::ProgramFolder();
-        try {
-            modConst::MakeDirs(DataFolder);
-        } catch (...) {
-        }
-        try {
-            modConst::MakeDirs(DataFolder + QStringLiteral("Rec"));
-        } catch (...) {
-        }
-        platform::CopyFileReplacing(programFolder + QStringLiteral("/sample.mp3"), DataFolder + QStringLiteral("Rec/sample.mp3"));
-        platform::CopyFileReplacing(programFolder + QStringLiteral("/laudAndClear.mp3"), DataFolder + QStringLiteral("Rec/laudAndClear.mp3"));
-        try {
-            TakeOverShippedList(programFolder);
-        } catch (...) {
-        }
+        platform::Guarded("modStation::Main", [&] { modConst::MakeDirs(DataFolder); });
+        platform::Guarded("modStation::Main", [&] { modConst::MakeDirs(DataFolder + QStringLiteral("Rec")); });
+        platform::Guarded("modStation::Main", [&] {
+            platform::CopyFileReplacing(programFolder + QStringLiteral("/sample.mp3"), DataFolder + QStringLiteral("Rec/sample.mp3"));
+            platform::CopyFileReplacing(programFolder + QStringLiteral("/laudAndClear.mp3"), DataFolder + QStringLiteral("Rec/laudAndClear.mp3"));
+        });
+        platform::Guarded("modStation::Main", [&] { TakeOverShippedList(programFolder); });
 
         OptGenre = GetConfig(QStringLiteral("OptGenre"));
         OptCategory = GetConfig(QStringLiteral("OptCategory"));
@@ -242,27 +254,22 @@ void ExitApplication()
                         Dialogs::vbExclamation, AppTitle);
     }
 
-    try {
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    platform::Guarded("modStation::ExitApplication", [] { QCoreApplication::processEvents(); });
     // A window closed earlier in the walk may take others with it.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : platform::LoadedWindows())
         windows.append(w);
     for (int i = windows.size() - 1; i >= 0; --i) {
-        try {
+        platform::Guarded("modStation::ExitApplication", [&] {
             if (windows[i])
                 windows[i]->close();
             QCoreApplication::processEvents();
-        } catch (...) {
-        }
+        });
     }
-    try {
+    platform::Guarded("modStation::ExitApplication", [] {
         if (g_hooks.SkinOff)
             g_hooks.SkinOff();
-    } catch (...) {
-    }
+    });
     SuppressFaultDialog();
     platform::EndProcess();
 }

@@ -48,5 +48,8 @@ void LogDebug(const QString& text);
 // Tests watch the progress texts and run start-up and shut-down again.
 void SetLogDebugObserver(std::function<void(const QString&)> observer);
 void ResetForTests();
+// Replaces the delete of a shipped station list after its takeover (true
+// when deleted); an empty function restores the real one.
+void SetShippedListRemoverForTests(std::function<bool(const QString&)> remove);
 
 } // namespace modStation

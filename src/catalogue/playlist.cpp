@@ -3,6 +3,7 @@
 #include "catalogue/dirdrill.h"
 #include "catalogue/station.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QRegularExpression>
@@ -95,17 +96,18 @@ struct PlsEntry {
 };
 
 // Address (line 3) and title (line 4) of a playlist file, the title taken
-// after its listener counts and cleaned; false with fewer than four lines.
+// after its listener counts and made a safe station name, both cleaned as
+// the station file stores them; false with fewer than four lines.
 bool ReadFirstEntry(const QString& path, PlsEntry& entry)
 {
     const QStringList lines = platform::Split(ReadPlaylistFile(path), QStringLiteral("\n"));
     if (lines.size() < 4)
         return false;
-    entry.address = ImportValue(lines.at(2));
+    entry.address = CleanStationText(ImportValue(lines.at(2)));
     QString title = ImportValue(lines.at(3));
     if (title.indexOf(QLatin1Char(')'), 1) >= 0)
         title = title.mid(title.indexOf(QLatin1Char(')')) + 1);
-    entry.title = MakeSafeStationName(title);
+    entry.title = CleanStationText(MakeSafeStationName(title));
     return true;
 }
 
@@ -125,6 +127,7 @@ int32_t AppendStation(const StationRecord& r)
     return StationCount;
 }
 
+// genre and bitRate already cleaned.
 StationRecord ImportedStation(const PlsEntry& e, const QString& genre, const QString& bitRate)
 {
     StationRecord r;
@@ -142,12 +145,13 @@ StationRecord ImportedStation(const PlsEntry& e, const QString& genre, const QSt
 bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // ImportPlsFile; true when it changed the catalogue.
-bool ImportOne(const QString& fileName, const QString& folder, const QString& genre)
+bool ImportOne(const QString& fileName, const QString& folder, const QString& folderGenre)
 {
     QString bitRate;
     const qsizetype underscore = fileName.lastIndexOf(QLatin1Char('_'));
     if (underscore >= 0)
-        bitRate = fileName.mid(underscore + 1).remove(QStringLiteral(".pls"));
+        bitRate = CleanStationText(fileName.mid(underscore + 1).remove(QStringLiteral(".pls")));
+    const QString genre = CleanStationText(folderGenre);
 
     PlsEntry e;
     if (!ReadFirstEntry(JoinPath(folder, fileName), e))
@@ -264,7 +268,7 @@ int AddPlsStation(const QString& fileName, const QString& folder, const QString&
     QString bitRate;
     const QStringList parts = platform::Split(fileName, QStringLiteral("_#_"));
     if (parts.size() >= 3)
-        bitRate = platform::Trim(parts.at(1));
+        bitRate = CleanStationText(platform::Trim(parts.at(1)));
 
     PlsEntry e;
     if (!ReadFirstEntry(JoinPath(folder, fileName), e))
@@ -276,7 +280,7 @@ int AddPlsStation(const QString& fileName, const QString& folder, const QString&
         if (!s.Deleted && SameText(s.StreamURL, e.address))
             return i;
     }
-    return AppendStation(ImportedStation(e, genre, bitRate));
+    return AppendStation(ImportedStation(e, CleanStationText(genre), bitRate));
 }
 
 void ImportPlsFile(const QString& fileName, const QString& folder, const QString& genre)
@@ -318,6 +322,7 @@ void ImportPlaylistFolders(const QString& folder)
         SaveStations();
         LoadStations();
     } catch (...) {
+        platform::ReportSwallowed("modStation::ImportPlaylistFolders");
         if (changed)
             StationsChanged = true;
     }

@@ -8,7 +8,9 @@
 // position: line 2 holds the entry count, entry k has its file (address),
 // title and length lines at 3k, 3k + 1 and 3k + 2 (counting from 1). Values
 // keep a trailing CR from CR LF playlists; whoever uses an address for a
-// request takes it through TrimStreamAddress first.
+// request takes it through TrimStreamAddress first. The texts the imports
+// store go through CleanStationText, so an imported station reads back from
+// the station file exactly as it was stored.
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QFile>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 
 QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
@@ -71,24 +74,6 @@ QString UnitsFromBytes(const QByteArray& bytes)
     }
     return text;
 }
-
-// The text's code units as UTF-16LE bytes, raw.
-QByteArray BytesFromUnits(const QString& text)
-{
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        std::memcpy(bytes.data(), text.constData(), size_t(text.size()) * 2);
-    } else {
-        uchar* dst = reinterpret_cast<uchar*>(bytes.data());
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToLittleEndian<quint16>(text.at(i).unicode(), dst + 2 * i);
-    }
-    return bytes;
-}
-
-// Thrown inside the loader when the file has no separator line (a missing,
-// empty or unreadable file included).
-struct DamagedFile {};
 
 // True when the line, trimmed of blanks, is empty or starts with "#".
 bool IsSkippedLine(QStringView line)
@@ -255,86 +240,8 @@ void ParseStationText(QStringView text)
         }
         AddStationLine(line, shared);
     }
-    if (lineNo < 2)
-        throw DamagedFile{};
-}
-
-// Builds a long text from pieces into storage sized up front.
-class TextBuilder {
-public:
-    explicit TextBuilder(qsizetype capacity) : text_(capacity, Qt::Uninitialized) {}
-
-    void put(QStringView s)
-    {
-        if (s.isEmpty())
-            return; // an empty text may have no storage at all
-        if (used_ + s.size() > text_.size())
-            text_.resize(std::max(text_.size() * 2, used_ + s.size()));
-        std::memcpy(static_cast<void*>(text_.data() + used_), s.utf16(), size_t(s.size()) * sizeof(char16_t));
-        used_ += s.size();
-    }
-
-    void putNumber(int32_t value)
-    {
-        char16_t buf[12];
-        char16_t* const end = buf + 12;
-        char16_t* p = end;
-        int64_t v = value;
-        if (v < 0)
-            v = -v;
-        do {
-            *--p = char16_t(u'0' + v % 10);
-            v /= 10;
-        } while (v);
-        if (value < 0)
-            *--p = u'-';
-        put(QStringView(p, end));
-    }
-
-    QString take()
-    {
-        text_.truncate(used_);
-        return std::move(text_);
-    }
-
-private:
-    QString text_;
-    qsizetype used_ = 0;
-};
-
-// The longest a station's line can be.
-qsizetype StationLineSize(const StationRecord& r, qsizetype sepSize)
-{
-    return r.Name.size() + r.Genre.size() + r.BitRate.size() + r.Format.size() + r.Category.size()
-           + r.OutputFile.size() + 5 /* False */ + 11 /* -2147483648 */ + r.LastDate.size() + r.CallSign.size()
-           + r.StreamURL.size() + r.InfoUrl.size() + 11 * sepSize;
-}
-
-void PutStationLine(TextBuilder& text, const StationRecord& r, QStringView sep)
-{
-    text.put(r.Name);
-    text.put(sep);
-    text.put(r.Genre);
-    text.put(sep);
-    text.put(r.BitRate);
-    text.put(sep);
-    text.put(r.Format);
-    text.put(sep);
-    text.put(r.Category);
-    text.put(sep);
-    text.put(r.OutputFile);
-    text.put(sep);
-    text.put(r.SingleSong ? QStringView(u"True") : QStringView(u"False"));
-    text.put(sep);
-    text.putNumber(r.Rating);
-    text.put(sep);
-    text.put(r.LastDate);
-    text.put(sep);
-    text.put(r.CallSign);
-    text.put(sep);
-    text.put(r.StreamURL);
-    text.put(sep);
-    text.put(r.InfoUrl);
+    if (lineNo < 2) // no separator line: a missing, empty or unreadable file
+        platform::Raise(platform::ErrSubscript);
 }
 
 int FileErrorNumber(const QFileDevice& f, int fallback)
@@ -349,9 +256,236 @@ int FileErrorNumber(const QFileDevice& f, int fallback)
     }
 }
 
+// A file's new contents, written to a fresh file that replaces the old one
+// only when complete, so a failure leaves any existing file untouched. A
+// large file starts going to disk while the rest is still being produced,
+// so the flush at the end has less to wait for. Failures raise
+// platform::Error.
+class NewFile {
+public:
+    explicit NewFile(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::WriteOnly)) {
+            const bool folder = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+            platform::Raise(folder ? FileErrorNumber(file_, platform::ErrPathFileAccess) : platform::ErrPathNotFound);
+        }
+    }
+
+    void write(const char* data, qsizetype size)
+    {
+        if (file_.write(data, size) != size)
+            Fail(platform::ErrDeviceIO);
+        written_ += size;
+        if (written_ - queued_ >= kWritebackChunk) {
+            if (!file_.flush())
+                Fail(platform::ErrDeviceIO);
+            // Only a hint to start the writeback; the commit's flush is what counts.
+            ::sync_file_range(file_.handle(), queued_, written_ - queued_, SYNC_FILE_RANGE_WRITE);
+            queued_ = written_;
+        }
+    }
+
+    // Flushes the new file to disk and puts it in place of the old one.
+    void commit()
+    {
+        if (!file_.commit())
+            platform::Raise(FileErrorNumber(file_, platform::ErrDeviceIO));
+    }
+
+private:
+    [[noreturn]] void Fail(int fallback)
+    {
+        const int number = FileErrorNumber(file_, fallback);
+        file_.cancelWriting();
+        platform::Raise(number);
+    }
+
+    static constexpr qint64 kWritebackChunk = qint64(4) << 20;
+    QSaveFile file_; // an uncommitted file is discarded with it
+    qint64 written_ = 0;
+    qint64 queued_ = 0;
+};
+
+// Text written to a file as UTF-16LE through a buffer of its own, a piece at
+// a time: the whole text is never held in memory.
+class TextWriter {
+public:
+    explicit TextWriter(NewFile& file) : file_(file), buf_(new char16_t[kUnits]) {}
+
+    void put(QStringView s)
+    {
+        const char16_t* p = s.utf16();
+        for (qsizetype left = s.size(); left > 0;) {
+            if (used_ == kUnits)
+                flush();
+            const qsizetype n = std::min(left, kUnits - used_);
+            std::memcpy(buf_.get() + used_, p, size_t(n) * sizeof(char16_t));
+            used_ += n;
+            p += n;
+            left -= n;
+        }
+    }
+
+    void putNumber(int32_t value)
+    {
+        char16_t digits[12];
+        char16_t* const end = digits + 12;
+        char16_t* p = end;
+        int64_t v = value;
+        if (v < 0)
+            v = -v;
+        do {
+            *--p = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (value < 0)
+            *--p = u'-';
+        put(QStringView(p, end));
+    }
+
+    // Hands what is buffered to the file.
+    void flush()
+    {
+        if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN)
+            qToLittleEndian<quint16>(buf_.get(), used_, buf_.get());
+        file_.write(reinterpret_cast<const char*>(buf_.get()), used_ * qsizetype(sizeof(char16_t)));
+        used_ = 0;
+    }
+
+private:
+    static constexpr qsizetype kUnits = qsizetype(1) << 19; // 1 MB
+    NewFile& file_;
+    std::unique_ptr<char16_t[]> buf_;
+    qsizetype used_ = 0;
+};
+
+// True when the text holds a tab, CR or LF (or another code up to 13), or
+// the separator's first character: only then can it need cleaning. Every
+// field of every save passes here, so eight units are tested at a time.
+bool MayNeedCleaning(QStringView s, char16_t sepFirst)
+{
+    typedef unsigned short Units __attribute__((vector_size(16)));
+    typedef short Hits __attribute__((vector_size(16)));
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    Hits hits = {};
+    for (; i + 8 <= n; i += 8) {
+        Units v;
+        std::memcpy(&v, p + i, sizeof v);
+        hits |= (v <= u'\r') | (v == sepFirst);
+    }
+    bool hit = false;
+    for (int k = 0; k < 8; ++k)
+        hit |= hits[k] != 0;
+    for (; i < n; ++i)
+        hit |= (p[i] <= u'\r') | (p[i] == sepFirst);
+    return hit;
+}
+
+// A text field as the file stores it: never holding the separator or a line
+// break.
+void PutField(TextWriter& text, const QString& field, QStringView sep)
+{
+    if (MayNeedCleaning(field, sep.front().unicode()))
+        text.put(CleanFieldText(field, sep));
+    else
+        text.put(field);
+}
+
+void PutStationLine(TextWriter& text, const StationRecord& r, QStringView sep)
+{
+    PutField(text, r.Name, sep);
+    text.put(sep);
+    PutField(text, r.Genre, sep);
+    text.put(sep);
+    PutField(text, r.BitRate, sep);
+    text.put(sep);
+    PutField(text, r.Format, sep);
+    text.put(sep);
+    PutField(text, r.Category, sep);
+    text.put(sep);
+    PutField(text, r.OutputFile, sep);
+    text.put(sep);
+    text.put(r.SingleSong ? QStringView(u"True") : QStringView(u"False"));
+    text.put(sep);
+    text.putNumber(r.Rating);
+    text.put(sep);
+    PutField(text, r.LastDate, sep);
+    text.put(sep);
+    PutField(text, r.CallSign, sep);
+    text.put(sep);
+    PutField(text, r.StreamURL, sep);
+    text.put(sep);
+    PutField(text, r.InfoUrl, sep);
+}
+
 } // namespace
 
 QString StationFilePath() { return modConst::GetDataFolder() + StationFileName; }
+
+bool IsSafeSeparator(QStringView sep)
+{
+    if (sep.isEmpty())
+        return false;
+    bool blanksOnly = true;
+    bool numberChars = true;
+    QChar firstNonBlank;
+    for (const QChar c : sep) {
+        // The reader splits lines at CR LF and turns tabs into blanks first.
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            return false;
+        if (c != u' ' && blanksOnly) {
+            blanksOnly = false;
+            firstNonBlank = c;
+        }
+        if ((c < u'0' || c > u'9') && c != u'-')
+            numberChars = false;
+    }
+    // A line that starts, after blanks, with "#" is a comment: a station
+    // with an empty name would start with the separator.
+    if (blanksOnly || firstNonBlank == u'#')
+        return false;
+    // Inside the fields the writer never cleans.
+    if (numberChars || QStringView(u"True").contains(sep) || QStringView(u"False").contains(sep))
+        return false;
+    // One that overlaps itself ("aba") can begin inside the field before it.
+    for (qsizetype k = 1; k < sep.size(); ++k)
+        if (sep.left(k) == sep.right(k))
+            return false;
+    return true;
+}
+
+QString SeparatorInUse()
+{
+    return IsSafeSeparator(FieldSeparator) ? FieldSeparator : QString(QChar(kDefaultSeparator));
+}
+
+QString CleanFieldText(const QString& text, QStringView sep)
+{
+    QString out;
+    out.reserve(text.size());
+    const bool withSep = !sep.isEmpty() && sep != u" ";
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+        out.append(c);
+        // The text never holds the separator before this character, so a new
+        // one can only end here; the blank that replaces it may complete
+        // another when the separator holds blanks.
+        while (withSep && out.endsWith(sep)) {
+            out.chop(sep.size());
+            out.append(u' ');
+        }
+    }
+    return out;
+}
+
+QString CleanStationText(const QString& text)
+{
+    const QString sep = SeparatorInUse();
+    return MayNeedCleaning(text, sep.front().unicode()) ? CleanFieldText(text, sep) : text;
+}
 
 void AddCategory(StationCategories& collection, const QString& category) { collection.add(category); }
 
@@ -376,6 +510,7 @@ void LoadStations()
             ParseStationText(text);
         }
     } catch (...) {
+        platform::ReportSwallowed("modStation::LoadStations");
         damaged = true;
     }
     if (damaged)
@@ -387,55 +522,44 @@ void SaveStations()
 {
     if (StationCount < 0 || StationCount >= Stations.size())
         platform::Raise(platform::ErrSubscript);
-    if (FieldSeparator.isEmpty())
+    // The file's own separator is kept unless it would break the file.
+    if (!IsSafeSeparator(FieldSeparator))
         FieldSeparator = QString(QChar(kDefaultSeparator));
     const QString& sep = FieldSeparator;
 
+    const QString path = StationFilePath();
+    BackupFile(path);
+    NewFile file(path);
+    file.write("\xFF\xFE", 2);
+    TextWriter text(file);
     const QStringView crlf(kCrLf);
-    qsizetype size = QStringView(kVersionLine).size() + sep.size() + QStringView(kCommentLine1).size()
-                     + QStringView(kCommentLine2).size() + 3 * crlf.size();
-    for (int32_t i = 1; i <= StationCount; ++i)
-        if (!Stations.at(i).Deleted)
-            size += crlf.size() + StationLineSize(Stations.at(i), sep.size());
-
-    TextBuilder builder(size);
-    builder.put(kVersionLine);
-    builder.put(crlf);
-    builder.put(sep);
-    builder.put(crlf);
-    builder.put(kCommentLine1);
-    builder.put(crlf);
-    builder.put(kCommentLine2);
+    text.put(kVersionLine);
+    text.put(crlf);
+    text.put(sep);
+    text.put(crlf);
+    text.put(kCommentLine1);
+    text.put(crlf);
+    text.put(kCommentLine2);
     for (int32_t i = 1; i <= StationCount; ++i) {
         const StationRecord& r = Stations.at(i);
         if (r.Deleted)
             continue;
-        builder.put(crlf);
-        PutStationLine(builder, r, sep);
+        text.put(crlf);
+        PutStationLine(text, r, sep);
     }
-    const QString text = builder.take();
-
-    // On a little-endian machine the text's own storage already holds the
-    // UTF-16LE bytes.
-    const QByteArray bytes = Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        ? QByteArray::fromRawData(reinterpret_cast<const char*>(text.constData()), text.size() * 2)
-        : BytesFromUnits(text);
-
-    const QString path = StationFilePath();
-    BackupFile(path);
-    WriteFileBytes(path, bytes, true);
+    text.flush();
+    file.commit();
 }
 
 void BackupFile(const QString& path)
 {
     try {
-        const QString backup = path + QStringLiteral(".bck");
-        if (!QFileInfo(path).isFile() || !QFile(path).open(QIODevice::ReadOnly)) {
-            QFile::remove(backup);
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() == 0 || !QFile(path).open(QIODevice::ReadOnly))
             return;
-        }
-        platform::CopyFileReplacing(path, backup);
+        platform::LinkFileReplacing(path, path + QStringLiteral(".bck"));
     } catch (...) {
+        platform::ReportSwallowed("modStation::BackupFile");
     }
 }
 
@@ -458,29 +582,18 @@ bool ReadFileBytes(const QString& path, QByteArray& bytes, bool checkMark)
         bytes = std::move(data);
         return marked;
     } catch (...) {
+        platform::ReportSwallowed("modStation::ReadFileBytes");
         return false;
     }
 }
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes, bool writeMark)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        const bool folder = QFileInfo(QFileInfo(path).absolutePath()).isDir();
-        platform::Raise(folder ? FileErrorNumber(f, platform::ErrPathFileAccess) : platform::ErrPathNotFound);
-    }
-    bool ok = true;
+    NewFile file(path);
     if (writeMark)
-        ok = f.write("\xFF\xFE", 2) == 2;
-    if (ok)
-        ok = f.write(bytes) == bytes.size();
-    if (!ok) {
-        const int number = FileErrorNumber(f, platform::ErrDeviceIO);
-        f.cancelWriting();
-        platform::Raise(number);
-    }
-    if (!f.commit())
-        platform::Raise(FileErrorNumber(f, platform::ErrDeviceIO));
+        file.write("\xFF\xFE", 2);
+    file.write(bytes.constData(), bytes.size());
+    file.commit();
 }
 
 bool ReadTextFile(const QString& path, QString& text)
@@ -496,6 +609,7 @@ bool ReadTextFile(const QString& path, QString& text)
         if (found)
             text = platform::DecodeAnsi(bytes);
     } catch (...) {
+        platform::ReportSwallowed("modStation::ReadTextFile");
         return false;
     }
     return found;

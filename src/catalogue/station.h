@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 
 // One catalogue entry. Field order is the order of the station file.
@@ -71,10 +72,28 @@ namespace modStation {
 void LoadStations();
 
 // Writes the whole catalogue (deleted stations left out) to the station file,
-// after copying the previous file to the same path with ".bck" appended.
+// after keeping the previous file under the same path with ".bck" appended.
 // The file is replaced atomically: on failure the old file stays as it was.
+// The file has no escaping, so every line must split back into exactly the
+// fields written: text fields are stored through CleanFieldText, and a
+// FieldSeparator that is not IsSafeSeparator is replaced by "±" first.
 // Failures raise platform::Error.
 void SaveStations();
+
+// True when a separator can stand between fields whatever their texts: not
+// empty; no CR, LF or tab; not blanks only, nor starting with "#" after
+// blanks (the line would read as a comment); not inside "True", "False" or a
+// number; and not overlapping itself ("aba"), so it cannot begin inside the
+// field before it.
+bool IsSafeSeparator(QStringView separator);
+// The separator the next save writes: FieldSeparator when it is safe, else "±".
+QString SeparatorInUse();
+// The text with every CR, LF and tab, and then every occurrence of the
+// separator, replaced by a blank, until none is left.
+QString CleanFieldText(const QString& text, QStringView separator);
+// CleanFieldText with SeparatorInUse(): what a text stored in the catalogue
+// becomes at the next save and load. The imports store their texts so.
+QString CleanStationText(const QString& text);
 
 // Adds the text to the collection; a duplicate in any letter case is ignored.
 void AddCategory(StationCategories& collection, const QString& category);
@@ -82,9 +101,12 @@ void AddCategory(StationCategories& collection, const QString& category);
 // modConst::GetDataFolder() followed by StationFileName.
 QString StationFilePath();
 
-// Copies the file at path to path + ".bck", byte for byte, replacing the old
-// copy only once the new one is complete. When the file cannot be opened the
-// old copy is deleted. Every failure is skipped.
+// Keeps the file at path as path + ".bck", replacing the old backup only once
+// the new one is complete: a hard link where the file system has them (the
+// station file is always replaced through a new file, so the backup keeps
+// the old contents), else a copy. When there is nothing to back up (no file,
+// an unreadable or an empty one) the old backup stays: it may be the only
+// copy left. Every failure is skipped.
 void BackupFile(const QString& path);
 
 // ---- whole-file routines ----

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -64,12 +66,43 @@ bool CopyFileReplacing(const QString& src, const QString& dst)
     QTemporaryFile tmp(dst + QStringLiteral(".XXXXXX"));
     if (!tmp.open() || !CopyContents(in, tmp))
         return false;
+    // On disk before the new name points at it: a crash never leaves dst
+    // naming an empty or partial file.
+    if (!tmp.flush() || ::fsync(tmp.handle()) != 0)
+        return false;
     const QByteArray from = QFile::encodeName(tmp.fileName());
     tmp.close();
     if (::rename(from.constData(), QFile::encodeName(dst).constData()) != 0)
         return false;
     tmp.setAutoRemove(false);
     return true;
+}
+
+bool LinkFileReplacing(const QString& src, const QString& dst)
+{
+    const QByteArray from = QFile::encodeName(src);
+    const QByteArray to = QFile::encodeName(dst);
+    struct stat s {};
+    if (::lstat(from.constData(), &s) != 0)
+        return false;
+    if (S_ISREG(s.st_mode)) {
+        struct stat d {};
+        if (::lstat(to.constData(), &d) == 0 && d.st_dev == s.st_dev && d.st_ino == s.st_ino)
+            return true; // already the same file
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QByteArray tmp =
+                to + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            if (::link(from.constData(), tmp.constData()) == 0) {
+                if (::rename(tmp.constData(), to.constData()) == 0)
+                    return true;
+                ::unlink(tmp.constData());
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    return CopyFileReplacing(src, dst);
 }
 
 } // namespace platform

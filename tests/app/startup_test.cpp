@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "support/testenv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,7 @@ TEST(Startup, ShippedListIsTakenOverOnceWithBackup)
 {
     WriteFile(Data() + "Stations.txt", "mine");
     WriteFile(Prog() + "/Stations.txt", "shipped");
+    const QDateTime shippedTime = QFileInfo(Prog() + "/Stations.txt").lastModified();
     QStringList progress;
     modStation::SetLogDebugObserver([&](const QString& t) { progress << t; });
     modStation::Main({});
@@ -105,12 +107,22 @@ TEST(Startup, ShippedListIsTakenOverOnceWithBackup)
     EXPECT_FALSE(QFileInfo::exists(Prog() + "/Stations.txt"));
     EXPECT_TRUE(progress.contains("8: Main Init - stations updated"));
 
-    // The next start leaves the list alone.
+    // The next start leaves the list alone, also when the same file is put
+    // back (a reinstall of the same version).
     WriteFile(Data() + "Stations.txt", "edited");
     modStation::ResetForTests();
     modStation::Main({});
     EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "edited");
     EXPECT_EQ(ReadFile(Data() + "Stations.vn.bak"), "mine");
+    WriteFile(Prog() + "/Stations.txt", "shipped");
+    {
+        QFile f(Prog() + "/Stations.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(shippedTime, QFileDevice::FileModificationTime));
+    }
+    modStation::ResetForTests();
+    modStation::Main({});
+    EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "edited");
 }
 
 TEST(Startup, ShippedListIsInstalledWhenTheUserHasNone)
@@ -124,17 +136,53 @@ TEST(Startup, ShippedListIsInstalledWhenTheUserHasNone)
     EXPECT_TRUE(progress.contains("8: Main Init - stations installed"));
 }
 
-TEST(Startup, ReadOnlyProgramFolderNeverOverwritesTheUsersList)
+namespace {
+// A shipped list whose delete fails is taken over once, not at every start.
+// readOnly: the program folder is read-only; else the delete is refused.
+void ExpectTakenOverOnceWhenTheDeleteFails(bool readOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     WriteFile(Data() + "Stations.txt", "mine");
     WriteFile(Prog() + "/Stations.txt", "shipped");
-    QFile::setPermissions(Prog(), QFile::ReadOwner | QFile::ExeOwner);
-    modStation::Main({});
-    QFile::setPermissions(Prog(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "mine");
+    const auto start = [&] {
+        modStation::ResetForTests();
+        if (readOnly)
+            QFile::setPermissions(Prog(), QFile::ReadOwner | QFile::ExeOwner);
+        else
+            modStation::SetShippedListRemoverForTests([](const QString&) { return false; });
+        modStation::Main({});
+        QFile::setPermissions(Prog(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+
+    start();
+    EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "shipped");
+    EXPECT_EQ(ReadFile(Data() + "Stations.vn.bak"), "mine");
+    ASSERT_TRUE(QFileInfo::exists(Prog() + "/Stations.txt")) << "the delete did not fail";
+
+    // The user's edits survive the next starts; so does the backup.
+    WriteFile(Data() + "Stations.txt", "edited");
+    start();
+    start();
+    EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "edited");
+    EXPECT_EQ(ReadFile(Data() + "Stations.vn.bak"), "mine");
+
+    // Another shipped list (an update of the program) is taken over.
+    WriteFile(Prog() + "/Stations.txt", "shipped, version 2");
+    start();
+    EXPECT_EQ(ReadFile(Data() + "Stations.txt"), "shipped, version 2");
+    EXPECT_EQ(ReadFile(Data() + "Stations.vn.bak"), "edited");
 }
+} // namespace
+
+TEST(Startup, AShippedListInAReadOnlyFolderIsTakenOverOnce)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root deletes in read-only folders";
+    ExpectTakenOverOnceWhenTheDeleteFails(true);
+}
+
+// The same fault where root runs the tests: a delete that fails although the
+// folder looks writable (a read-only mount, a sticky folder of another user).
+TEST(Startup, AShippedListWhoseDeleteFailsIsTakenOverOnce) { ExpectTakenOverOnceWhenTheDeleteFails(false); }
 
 TEST(Startup, TrimToolSetting)
 {

@@ -187,6 +187,33 @@ TEST_F(PlaylistImportTest, FolderImportTakesEverySubfolderAsAGenreThenSavesAndRe
     EXPECT_EQ(StationCount, 4);
 }
 
+TEST_F(PlaylistImportTest, SeparatorsAndLineBreaksInImportedTextsLoseNoStation)
+{
+    // "\xB1" is the station file's separator in ANSI; a lone CR stays inside
+    // a line of an LF playlist; a folder name becomes the genre.
+    Write(QStringLiteral("Hits/a_128.pls"), Playlist("http://a/", "(#1 - 1/9) Hits \xB1 Classics"));
+    Write(QStringLiteral("Hits/b_64.pls"), Playlist("http://b/\rx", "Broken\rLine"));
+    Write(QStringLiteral("Hits/c.pls"), Playlist("http://c/", "Later"));
+    Write(QString::fromUtf16(u"Pop \u00B1 Rock/d.pls"), Playlist("http://d/", "Last"));
+
+    ImportPlaylistFolders(root);
+    EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
+    ASSERT_EQ(StationCount, 4);
+    EXPECT_EQ(Dump(Stations[1]), Dump(Expected("Hits   Classics", "Hits", "128", "Std", 2, "http://a/")));
+    EXPECT_EQ(Dump(Stations[2]), Dump(Expected("Broken Line", "Hits", "64", "Std", 2, "http://b/ x")));
+    EXPECT_EQ(Dump(Stations[3]), Dump(Expected("Later", "Hits", "", "Std", 2, "http://c/")));
+    EXPECT_EQ(Dump(Stations[4]), Dump(Expected("Last", "Pop   Rock", "", "Std", 2, "http://d/")));
+
+    // Stored as the file keeps them, so a second pass finds every station.
+    ImportPlaylistFolders(root);
+    EXPECT_EQ(StationCount, 4);
+
+    // The command-line import stores its texts the same way.
+    const QString folder = Write(QStringLiteral("one.pls"), Playlist("http://e/", "On\rAir \xB1 Now"));
+    ASSERT_EQ(AddPlsStation(QStringLiteral("one.pls"), folder, QString()), 5);
+    EXPECT_EQ(Stations[5].Name, QStringLiteral("On Air   Now"));
+}
+
 TEST_F(PlaylistImportTest, AFailedFolderImportKeepsItsStationsAndMarksTheCatalogueChanged)
 {
     Write(QStringLiteral("Rock/Loud_64.pls"), Playlist("http://loud/", "Loud"));

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "support/station_fixture.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,10 +96,10 @@ std::vector<RoundTrip> RoundTrips()
                  {}});
 
     t.push_back({"separator with blanks kept unchanged",
-                 StationFileBytes(u" ; ", {Join(u" ; ", {u"A", u"B", u"C", u"D", u"E", u"F", u"False", u"0", u"G",
-                                                         u"H", u"I", u"J"})}),
+                 StationFileBytes(u" ;", {Join(u" ;", {u"A", u"B", u"C", u"D", u"E", u"F", u"False", u"0", u"G",
+                                                       u"H", u"I", u"J"})}),
                  {Rec("A", "B", "C", "D", "E", "F", false, 0, "G", "H", "I", "J")},
-                 QStringLiteral(" ; "),
+                 QStringLiteral(" ;"),
                  {}});
 
     // Raw code units: a lone high surrogate, a lone low surrogate, a NUL unit,
@@ -128,11 +129,12 @@ std::vector<RoundTrip> RoundTrips()
                  StationFileBytes(kPm, {conv(u"True", u"2"), conv(u"False", u"4"), conv(u"True", u"4"),
                                         conv(u"False", u"-2147483648"), conv(u"True", u"2147483647")})});
 
-    // Tabs read as blanks; a lone CR or LF stays inside its field; fields
-    // after the twelfth are dropped; InfoUrl loses its blanks.
+    // Tabs read as blanks; a lone CR or LF stays inside its field, and the
+    // next save writes it as a blank; fields after the twelfth are dropped;
+    // InfoUrl loses its blanks.
     const std::u16string odd = Join(kPm, {u"Tab\tName", u"a\rb", u"1\n2", u"\n", u"\r", u"o", u"True", u"1",
                                           u"d", u"c", u"s", u"  http://i.example/ \t", u"extra", u"more"});
-    const std::u16string oddSaved = Join(kPm, {u"Tab Name", u"a\rb", u"1\n2", u"\n", u"\r", u"o", u"True", u"1",
+    const std::u16string oddSaved = Join(kPm, {u"Tab Name", u"a b", u"1 2", u" ", u" ", u"o", u"True", u"1",
                                                u"d", u"c", u"s", u"http://i.example/"});
     t.push_back({"tabs, lone CR and LF, extra fields, InfoUrl trimmed",
                  StationFileBytes(kPm, {odd, kLine1}),
@@ -265,6 +267,144 @@ TEST_F(StationFileTest, CategoriesAreDistinctWithoutRegardToCase)
     EXPECT_EQ(c.items(), QStringList({"One", "Two"}));
     EXPECT_TRUE(c.contains("two"));
     EXPECT_FALSE(c.contains("three"));
+}
+
+// The file has no escaping: whatever the texts and whatever separator the
+// file declared, a save must split back into the fields it wrote. A
+// separator that cannot stand between fields gives way to "±", and a text
+// loses its separators and line breaks (each becomes a blank).
+TEST_F(StationFileTest, SavesAlwaysSplitBackIntoTheirFields)
+{
+    const StationRecord plain = Rec("Plain", "Genre", "128", "mp3", "Cat", "out.mp3", true, 3, "date", "CS",
+                                    "http://p.example/", "http://i.example/");
+    const auto with = [&](auto change) {
+        StationRecord r = plain;
+        change(r);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        QString separator; // FieldSeparator before the save
+        StationRecord station;
+        QString saved; // the separator the file declares afterwards
+        StationRecord reloaded;
+    };
+    const Case cases[] = {
+        {"\"e\" splits True and False", "e", with([](auto& r) { r.Name = "Blue"; }), Q(kPm),
+         with([](auto& r) { r.Name = "Blue"; })},
+        {"\"aba\" runs into a field ending in \"ab\"", "aba", with([](auto& r) { r.Genre = "Kab"; }), Q(kPm),
+         with([](auto& r) { r.Genre = "Kab"; })},
+        {"\" ; \" runs into a field ending in \" ;\"", " ; ", with([](auto& r) { r.Name = "A ;"; }), Q(kPm),
+         with([](auto& r) { r.Name = "A ;"; })},
+        {"a separator starting with LF after a field ending in CR", "\n|", with([](auto& r) { r.Genre = "Rock\r"; }),
+         Q(kPm), with([](auto& r) { r.Genre = "Rock "; })},
+        {"a tab never splits (the reader makes it a blank)", "\t", plain, Q(kPm), plain},
+        {"\"#\" makes a station without a name a comment", "#", with([](auto& r) { r.Name = ""; }), Q(kPm),
+         with([](auto& r) { r.Name = ""; })},
+        {"a digit occurs in a rating", "7", with([](auto& r) { r.Rating = 1789; }), Q(kPm),
+         with([](auto& r) { r.Rating = 1789; })},
+        {"the separator inside texts becomes a blank", "|",
+         with([](auto& r) { r.Name = "A|B"; r.InfoUrl = "http://x/?a|b"; }), "|",
+         with([](auto& r) { r.Name = "A B"; r.InfoUrl = "http://x/?a b"; })},
+        {"a blank that completes another separator", " ;", with([](auto& r) { r.Name = "x ;;y"; }), " ;",
+         with([](auto& r) { r.Name = "x y"; })},
+        {"\"\u00B1\" and line breaks in texts, default separator", "",
+         with([](auto& r) { r.Name = "Hits \u00B1 Classics"; r.CallSign = "a\r\nb"; r.OutputFile = "\n"; }), Q(kPm),
+         with([](auto& r) { r.Name = "Hits   Classics"; r.CallSign = "a  b"; r.OutputFile = " "; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Dialogs::ResetScript();
+        Stations.append(c.station);
+        Stations.append(plain); // every later station is kept too
+        StationCount = 2;
+        FieldSeparator = c.separator;
+
+        modStation::SaveStations();
+        modStation::LoadStations();
+
+        EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
+        EXPECT_EQ(FieldSeparator, c.saved);
+        ASSERT_EQ(StationCount, 2);
+        EXPECT_EQ(Dump(Stations[1]), Dump(c.reloaded));
+        EXPECT_EQ(Dump(Stations[2]), Dump(plain));
+    }
+}
+
+// Random catalogues with random separators and texts: every station comes
+// back, and every field without the separator or a line break unchanged.
+TEST_F(StationFileTest, RandomCataloguesSaveAndLoadBack)
+{
+    const std::u16string sepPieces[] = {u"a", u"b", u"e", u"|", u" ", u"#", u"\n", u"\r", u"\t", u"7", u"-", kPm};
+    const std::u16string textPieces[] = {u"a",  u"b",  u"ab", u"aba", u" ",  u"#",    u"\r", u"\n",
+                                         u"\r\n", kPm,  u"|",  u"e",   u"7",  u"True", u"-",  u"\xD800"};
+    std::mt19937 rng(20250611);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const auto text = [&](int most) {
+        QString t;
+        for (int k = pick(most + 1); k > 0; --k)
+            t += Q(textPieces[pick(int(std::size(textPieces)))]);
+        return t;
+    };
+    const int32_t ratings[] = {0, 1, 5, -7, 17, 1789, INT32_MIN, INT32_MAX};
+
+    int kept = 0, replaced = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        Dialogs::ResetScript();
+        QString sep;
+        for (int k = pick(3); k >= 0; --k)
+            sep += Q(sepPieces[pick(int(std::size(sepPieces)))]);
+        FieldSeparator = sep;
+        const int count = pick(6);
+        for (int i = 0; i < count; ++i) {
+            // "N" first: a name that starts with "#" is a comment line.
+            Stations.append(Rec("N" + text(4), text(3), text(2), text(2), text(3), text(3), pick(2) != 0,
+                                ratings[pick(int(std::size(ratings)))], text(3), text(2), text(4), text(4)));
+        }
+        StationCount = count;
+        const QList<StationRecord> before = Stations;
+
+        modStation::SaveStations();
+        const QString used = FieldSeparator;
+        EXPECT_TRUE(used == sep || used == Q(kPm)) << Dump(Rec(sep, used, "", "", "", "", false, 0, "", "", "", ""));
+        (used == sep ? kept : replaced)++;
+        modStation::LoadStations();
+
+        EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
+        ASSERT_EQ(StationCount, count);
+        EXPECT_EQ(FieldSeparator, used);
+        for (int32_t i = 1; i <= count; ++i) {
+            SCOPED_TRACE(Dump(before[i]));
+            const StationRecord& a = before[i];
+            const StationRecord& b = Stations[i];
+            EXPECT_EQ(b.SingleSong, a.SingleSong);
+            EXPECT_EQ(b.Rating, a.Rating);
+            const QString* fieldsBefore[] = {&a.Name, &a.Genre, &a.BitRate, &a.Format, &a.Category,
+                                             &a.OutputFile, &a.LastDate, &a.CallSign, &a.StreamURL, &a.InfoUrl};
+            const QString* fieldsAfter[] = {&b.Name, &b.Genre, &b.BitRate, &b.Format, &b.Category,
+                                            &b.OutputFile, &b.LastDate, &b.CallSign, &b.StreamURL, &b.InfoUrl};
+            for (size_t f = 0; f < std::size(fieldsBefore); ++f) {
+                QString want = *fieldsBefore[f];
+                const QString& got = *fieldsAfter[f];
+                if (f + 1 == std::size(fieldsBefore)) { // InfoUrl is read back without its blanks
+                    while (want.startsWith(u' '))
+                        want.remove(0, 1);
+                    while (want.endsWith(u' '))
+                        want.chop(1);
+                }
+                if (!want.contains(used) && !want.contains(u'\r') && !want.contains(u'\n'))
+                    EXPECT_EQ(got, want) << "field " << f;
+                else
+                    EXPECT_FALSE(got.contains(used) || got.contains(u'\r') || got.contains(u'\n')) << "field " << f;
+            }
+        }
+    }
+    // Both roads are taken.
+    EXPECT_GT(kept, 20);
+    EXPECT_GT(replaced, 20);
 }
 
 } // namespace

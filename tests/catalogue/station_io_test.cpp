@@ -1,9 +1,11 @@
 // The whole-file routines, the backup copy, and saves that fail.
 #include "catalogue/station.h"
+#include "platform/dialogs.h"
 #include "platform/error.h"
 #include "support/station_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -100,13 +102,39 @@ TEST_F(StationIoTest, BackupFileCopiesByteForByte)
     modStation::BackupFile(path);
     EXPECT_TRUE(ReadRaw(path + ".bck") == content);
     EXPECT_TRUE(ReadRaw(path) == content);
-    EXPECT_EQ(FolderEntries(), QStringList({"data.txt", "data.txt.bck"}));
+    modStation::BackupFile(path); // again, with nothing changed in between
+    EXPECT_TRUE(ReadRaw(path + ".bck") == content);
+    EXPECT_EQ(FolderEntries(), QStringList({"data.txt", "data.txt.bck"})); // no temporary name left
 
-    // Without a file to copy, the old copy goes.
+    // Nothing to back up: the old backup may be the only copy left, so it stays.
+    // (The file is replaced, as a save replaces it; the backup may share its
+    // storage until then.)
+    QFile::remove(path);
+    WriteRaw(path, QByteArray());
+    modStation::BackupFile(path);
     QFile::remove(path);
     modStation::BackupFile(path);
-    EXPECT_FALSE(Exists(path + ".bck"));
-    EXPECT_TRUE(FolderEntries().isEmpty());
+    EXPECT_TRUE(ReadRaw(path + ".bck") == content);
+    EXPECT_EQ(FolderEntries(), QStringList({"data.txt.bck"}));
+}
+
+TEST_F(StationIoTest, BackupOfALinkedStationFileIsACopy)
+{
+    // The station file is a symbolic link to a file elsewhere: a hard link
+    // would name the link, not the contents, so the backup is a copy.
+    const QString elsewhere = DataDir() + "real/Stations.txt";
+    ASSERT_TRUE(QDir().mkpath(DataDir() + "real"));
+    const QByteArray original = StationFileBytes(u"|", {u"A|g|b|f|c|o|True|1|d|s|u|i"});
+    WriteRaw(elsewhere, original);
+    ASSERT_TRUE(QFile::link(elsewhere, StationFile()));
+    modStation::LoadStations();
+    ASSERT_EQ(StationCount, 1);
+
+    Stations[1].Name = "B";
+    modStation::SaveStations();
+    EXPECT_FALSE(QFileInfo(StationFile() + ".bck").isSymLink());
+    EXPECT_EQ(Hex(ReadRaw(StationFile() + ".bck")), Hex(original));
+    EXPECT_EQ(Hex(ReadRaw(StationFile())), Hex(StationFileBytes(u"|", {u"B|g|b|f|c|o|True|1|d|s|u|i"})));
 }
 
 TEST_F(StationIoTest, EachSaveBacksUpThePreviousFile)
@@ -126,12 +154,30 @@ TEST_F(StationIoTest, EachSaveBacksUpThePreviousFile)
     modStation::SaveStations();
     EXPECT_EQ(Hex(ReadRaw(StationFile() + ".bck")), Hex(second));
     EXPECT_EQ(FolderEntries(), QStringList({"Stations.txt", "Stations.txt.bck"}));
+}
 
-    // The first save of a new catalogue creates the file.
-    QFile::remove(StationFile());
-    modStation::SaveStations();
-    EXPECT_EQ(ReadRaw(StationFile()).size(), StationFileBytes(u"|", {u"C|g|b|f|c|o|True|1|d|s|u|i"}).size());
-    EXPECT_FALSE(Exists(StationFile() + ".bck"));
+TEST_F(StationIoTest, AMissingOrEmptyStationFileKeepsTheOldBackup)
+{
+    const QByteArray backup = StationFileBytes(u"|", {u"Kept|g|b|f|c|o|True|1|d|s|u|i"});
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty file" : "missing file");
+        SetUp();
+        Dialogs::ResetScript();
+        WriteRaw(StationFile() + ".bck", backup);
+        QFile::remove(StationFile());
+        if (empty)
+            WriteRaw(StationFile(), QByteArray());
+
+        // The load finds nothing, then any edit saves.
+        modStation::LoadStations();
+        EXPECT_EQ(Dialogs::ShownBoxes().size(), 1);
+        Stations.append(Rec("New", "", "", "", "", "", false, 0, "", "", "", ""));
+        StationCount = 1;
+        modStation::SaveStations();
+
+        EXPECT_EQ(Hex(ReadRaw(StationFile() + ".bck")), Hex(backup));
+        EXPECT_EQ(Hex(ReadRaw(StationFile())), Hex(StationFileBytes(u"\u00B1", {u"New\u00B1\u00B1\u00B1\u00B1\u00B1\u00B1False\u00B10\u00B1\u00B1\u00B1\u00B1"})));
+    }
 }
 
 // Lowers the process's file-size limit, so writes past it fail the way a

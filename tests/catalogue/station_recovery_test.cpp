@@ -135,7 +135,9 @@ TEST_F(StationRecoveryTest, SaveAfterDamageWritesAValidFileAndKeepsTheOriginalAs
 }
 
 // Random files made of the pieces that matter to the reader. Whatever was
-// read, a save followed by a load gives the same catalogue without a box.
+// read, a save followed by a load gives the same catalogue without a box,
+// except that a lone CR or LF read inside a field is saved as a blank, and
+// so is "±" when the file's separator "#" gives way to it.
 TEST_F(StationRecoveryTest, AnyFileSavesToOneThatLoadsBackTheSame)
 {
     const std::u16string seps[] = {u"\u00B1", u"|", u"<|>", u"#"};
@@ -178,19 +180,41 @@ TEST_F(StationRecoveryTest, AnyFileSavesToOneThatLoadsBackTheSame)
         if (pick(8) == 0)
             bytes.append('\x01');
         WriteRaw(StationFile(), bytes);
+        QFile::remove(StationFile() + ".bck");
 
         modStation::LoadStations();
         EXPECT_LE(Dialogs::ShownBoxes().size(), 1);
         ASSERT_EQ(Stations.size(), StationCount + 1);
         damagedRounds += int(Dialogs::ShownBoxes().size());
         roundsWithStations += StationCount > 0;
+        const auto saved = [&](QString text) {
+            text.replace(u'\r', u' ').replace(u'\n', u' ');
+            if (sep == u"#")
+                text.replace(u'\u00B1', u' ');
+            return text;
+        };
         std::vector<std::string> first;
-        for (int32_t i = 1; i <= StationCount; ++i)
-            first.push_back(Dump(Stations[i]));
-        const std::string firstCategories = DumpCategories();
+        for (int32_t i = 1; i <= StationCount; ++i) {
+            StationRecord r = Stations[i];
+            for (QString* s : {&r.Name, &r.Genre, &r.BitRate, &r.Format, &r.Category, &r.OutputFile, &r.LastDate,
+                               &r.CallSign, &r.StreamURL, &r.InfoUrl})
+                *s = saved(*s);
+            while (r.InfoUrl.startsWith(u' ')) // read back trimmed
+                r.InfoUrl.remove(0, 1);
+            while (r.InfoUrl.endsWith(u' '))
+                r.InfoUrl.chop(1);
+            first.push_back(Dump(r));
+        }
+        StationCategories categories;
+        for (const QString& c : Categories)
+            categories.add(saved(c));
+        const std::string firstCategories = DumpCategories(categories);
 
         modStation::SaveStations();
-        EXPECT_EQ(ReadRaw(StationFile() + ".bck"), bytes);
+        if (bytes.isEmpty())
+            EXPECT_FALSE(Exists(StationFile() + ".bck")); // nothing to back up
+        else
+            EXPECT_EQ(ReadRaw(StationFile() + ".bck"), bytes);
         Dialogs::ResetScript();
         modStation::LoadStations();
 

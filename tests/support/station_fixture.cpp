@@ -99,10 +99,12 @@ std::string Dump(const StationRecord& r)
     return out;
 }
 
-std::string DumpCategories()
+std::string DumpCategories() { return DumpCategories(Categories); }
+
+std::string DumpCategories(const StationCategories& categories)
 {
     std::string out;
-    for (const QString& c : Categories) {
+    for (const QString& c : categories) {
         Put(out, c);
         out += ' ';
     }

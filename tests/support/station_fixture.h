@@ -31,7 +31,8 @@ bool Exists(const QString& path);
 // All fields of a record as one printable line (non-ASCII units as \uXXXX),
 // for comparisons with readable failures.
 std::string Dump(const StationRecord& r);
-std::string DumpCategories();
+std::string DumpCategories(); // of Categories
+std::string DumpCategories(const StationCategories& categories);
 // Bytes as hex for readable failures.
 std::string Hex(const QByteArray& bytes);
 
