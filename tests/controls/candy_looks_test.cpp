@@ -248,12 +248,14 @@ TEST(CandyGlass, Look7HighlightGlowAndRing)
     Fixture f(7, 64, 22);
     Button& b = *f;
     const uint32_t body = 0xE99950, bright = 0xFFEDB0;
-    // highlight lines: white toward the body, 50 * y / 6 percent
+    // highlight lines: white toward the body, 50 * y / 6 percent, in rows 2
+    // to 5 (the region (3, 2)-(58, 7) leaves out its last row)
     EXPECT_EQ(b.At(10, 2), Mix(0xFFFFFF, body, 16));
     EXPECT_EQ(b.At(10, 3), Mix(0xFFFFFF, body, 25));
-    EXPECT_EQ(b.At(32, 6), Mix(0xFFFFFF, body, 50));
+    EXPECT_EQ(b.At(32, 5), Mix(0xFFFFFF, body, 41));
     EXPECT_EQ(b.At(54, 3), Mix(0xFFFFFF, body, 25));
-    EXPECT_NE(b.At(32, 8), Mix(0xFFFFFF, body, 66)); // below the highlight area: glow
+    EXPECT_NE(b.At(32, 6), Mix(0xFFFFFF, body, 50)); // below the highlight area: glow
+    EXPECT_NE(b.At(32, 8), Mix(0xFFFFFF, body, 66));
     // the ring follows the shape one pixel wide, in the body colour at brightness 0
     EXPECT_EQ(b.At(1, 11), body);
     EXPECT_EQ(b.At(63, 11), body);

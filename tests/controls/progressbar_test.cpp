@@ -189,12 +189,18 @@ TEST_F(BarFixture, HorizontalBandsAndFillInTheThemeColours)
         // Upper bands: a gradient over rows 0 to 9 (row 0 is the border).
         EXPECT_EQ(At(75, 1), Grad(t.c[0], t.c[1], 10, 1)) << t.theme;
         EXPECT_EQ(At(25, 5), Grad(t.c[4], t.c[5], 10, 5)) << t.theme;
-        // The last row and column lie outside the border's rectangle.
+        // The last row and column lie outside the border's rectangle, and
+        // outside the window shape: they are never shown.
         EXPECT_EQ(At(75, 19), Grad(t.c[2], t.c[3], 10, 9)) << t.theme;
         EXPECT_EQ(At(99, 10), t.c[2]) << t.theme;
-        // Border: rounded outline (0, 0) to (99, 19).
-        for (auto [x, y] : {std::pair{50, 0}, {0, 10}, {98, 10}, {50, 18}, {25, 18}})
+        EXPECT_FALSE(bar->mask().contains(QPoint(75, 19)));
+        EXPECT_FALSE(bar->mask().contains(QPoint(99, 10)));
+        // Border: rounded outline (0, 0) to (99, 19), the window's last
+        // column and row.
+        for (auto [x, y] : {std::pair{50, 0}, {0, 10}, {98, 10}, {50, 18}, {25, 18}}) {
             EXPECT_EQ(At(x, y), t.c[8]) << t.theme << " border " << x << "," << y;
+            EXPECT_TRUE(bar->mask().contains(QPoint(x, y))) << x << "," << y;
+        }
     }
 }
 
@@ -307,8 +313,11 @@ TEST_F(BarFixture, WindowShapeIsTheRoundedRectangleSetOnlyWhenItChanges)
     EXPECT_EQ(bar->Shape(), gfx::Region::RoundRect(0, 0, 100, 20, 5, 5));
     EXPECT_FALSE(bar->mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(bar->mask().contains(QPoint(50, 0)));
-    EXPECT_TRUE(bar->mask().contains(QPoint(99, 10)));
-    EXPECT_FALSE(bar->mask().contains(QPoint(100, 10)));
+    // Columns 0 to 98 and rows 0 to 18: the shape ends with the border.
+    EXPECT_TRUE(bar->mask().contains(QPoint(98, 10)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(99, 10)));
+    EXPECT_TRUE(bar->mask().contains(QPoint(50, 18)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(50, 19)));
     const int updates = bar->MaskUpdates();
     for (int v = 0; v <= 100; v += 10)
         bar->setValue(v);
@@ -320,7 +329,8 @@ TEST_F(BarFixture, WindowShapeIsTheRoundedRectangleSetOnlyWhenItChanges)
     host.show();
     bar->resize(120, 20);
     EXPECT_EQ(bar->MaskUpdates(), updates + 2);
-    EXPECT_TRUE(bar->mask().contains(QPoint(119, 10)));
+    EXPECT_TRUE(bar->mask().contains(QPoint(118, 10)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(119, 10)));
 }
 
 TEST_F(BarFixture, CaptionTextByStyle)
