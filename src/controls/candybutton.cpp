@@ -124,7 +124,7 @@ bool CandyButton::Enabled() const
     return m_Enabled;
 }
 
-void CandyButton::setEnabled(bool value)
+void CandyButton::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     NotifyPropertyChanged(QStringLiteral("Enabled"));

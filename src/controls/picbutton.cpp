@@ -114,7 +114,7 @@ void QKPicButton::EventArgs(const QMouseEvent* event, short button, short& b, sh
 
 // ---- properties ----
 
-void QKPicButton::setEnabled(bool value)
+void QKPicButton::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     NotifyPropertyChanged(QStringLiteral("Enabled"));

@@ -350,7 +350,7 @@ ucPlayBar::ucPlayBar(QWidget* parent)
     DrawBack();
 
     if (AmbientUserMode()) {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         m_lbPlayBar->setText(QString());
     }
 }
@@ -373,13 +373,13 @@ void ucPlayBar::SetState(const QString& State)
 {
     const QString state = State.toLower();
     if (state == QLatin1String("stop")) {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         ShowButton(m_cmdQKPlay);
         HideButton(m_cmdQKPause);
     } else if (state == QLatin1String("play")) {
         HideButton(m_cmdQKPlay);
         ShowButton(m_cmdQKPause);
-        m_cmdQKStop->setEnabled(true);
+        m_cmdQKStop->setEnabledProperty(true);
     }
 }
 
@@ -392,7 +392,7 @@ void ucPlayBar::PlayClick()
     try {
         HideButton(m_cmdQKPlay);
         ShowButton(m_cmdQKPause);
-        m_cmdQKStop->setEnabled(true);
+        m_cmdQKStop->setEnabledProperty(true);
         emit ButtonClick(QStringLiteral("Play"));
     } catch (...) {
     }
@@ -411,7 +411,7 @@ void ucPlayBar::PauseClick()
 void ucPlayBar::StopClick()
 {
     try {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         ShowButton(m_cmdQKPlay);
         HideButton(m_cmdQKPause);
         emit ButtonClick(QStringLiteral("Stop"));

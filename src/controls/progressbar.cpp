@@ -113,7 +113,7 @@ void ProgressBar::setRoundedValue(int32_t value)
     Changed("RoundedValue");
 }
 
-void ProgressBar::setEnabled(bool value)
+void ProgressBar::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     Changed("Enabled");
@@ -194,7 +194,7 @@ void ProgressBar::InitProperties()
     setMin(0);
     setValue(50);
     setRoundedValue(5);
-    setEnabled(true);
+    setEnabledProperty(true);
     setTheme(1);
     setTextForeColor(0);
     setText(kPlaceholderCaption);
@@ -212,7 +212,7 @@ void ProgressBar::ReadProperties(const platform::PropertyBag& bag)
     Try([&] { setMin(bag.ReadLong(QStringLiteral("Min"), 0)); });
     Try([&] { setValue(bag.ReadLong(QStringLiteral("Value"), 50)); });
     Try([&] { setRoundedValue(bag.ReadLong(QStringLiteral("RoundedValue"), 5)); });
-    Try([&] { setEnabled(bag.ReadBool(QStringLiteral("Enabled"), true)); });
+    Try([&] { setEnabledProperty(bag.ReadBool(QStringLiteral("Enabled"), true)); });
     Try([&] { setTheme(bag.ReadLong(QStringLiteral("Theme"), 1)); });
     Try([&] { setTextStyle(bag.ReadLong(QStringLiteral("TextStyle"), 1)); });
     Try([&] { setOrientations(bag.ReadLong(QStringLiteral("Orientations"), 1)); });

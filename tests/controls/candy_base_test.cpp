@@ -1,11 +1,16 @@
 // The drawn-control base and the ambient host window.
+#include "controls/candybutton.h"
 #include "controls/drawncontrol.h"
+#include "controls/picbutton.h"
+#include "controls/progressbar.h"
+#include "controls/slider.h"
 #include "platform/ambient.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using controls::DrawnControl;
 
@@ -117,4 +122,34 @@ TEST(DrawnControlBase, ShapeBecomesTheMaskOnlyWhenChanged)
     probe->SetShape(gfx::Region()); // an empty shape hides everything
     EXPECT_FALSE(probe->mask().isEmpty());
     EXPECT_FALSE(probe->mask().contains(QPoint(5, 5)));
+}
+
+namespace {
+// The control's Enabled property and QWidget's enabled state are two
+// things: QWidget::setEnabled is never hidden, so a call through the
+// control's own type and one through a QWidget* do the same, and the
+// property leaves the window enabled.
+template <class Control>
+void CheckEnabledKeepsItsOwnName(const char* name)
+{
+    static_assert(std::is_same_v<decltype(&Control::setEnabled), void (QWidget::*)(bool)>,
+                  "a control's setEnabled hides QWidget::setEnabled");
+    platform::HostWindow host;
+    auto* c = new Control(&host);
+    c->setEnabledProperty(false);
+    EXPECT_FALSE(c->Enabled()) << name;
+    EXPECT_TRUE(c->isEnabled()) << name; // still receives the mouse
+    c->setEnabledProperty(true);
+    c->setEnabled(false);
+    EXPECT_TRUE(c->Enabled()) << name;
+    EXPECT_FALSE(c->isEnabled()) << name;
+}
+} // namespace
+
+TEST(DrawnControlBase, EnabledPropertyIsNotQWidgetEnabled)
+{
+    CheckEnabledKeepsItsOwnName<controls::CandyButton>("CandyButton");
+    CheckEnabledKeepsItsOwnName<controls::QKPicButton>("QKPicButton");
+    CheckEnabledKeepsItsOwnName<controls::ProgressBar>("ProgressBar");
+    CheckEnabledKeepsItsOwnName<controls::ucSlider>("ucSlider");
 }

@@ -288,7 +288,7 @@ TEST(CandyGlass, BodyColourByStateAndDisabledColours)
     }
     b.PaintState(5); // no such state: no body, only the cleared surface
     EXPECT_EQ(b.At(1, 11), kFace);
-    b.setEnabled(false);
+    b.setEnabledProperty(false);
     EXPECT_EQ(b.At(1, 11), 0xB0C0C0u);
     EXPECT_EQ(b.At(32, 11), 0xFFFFFFu);
     EXPECT_EQ(b.At(10, 3), Mix(0xFFFFFF, 0xB0C0C0, 25));
@@ -361,7 +361,7 @@ TEST(CandyLook6, PillEdgeCrescentAndBody)
     EXPECT_EQ(b.At(10, 11), b.At(53, 11));                    // mirrored at w - i
     b.PaintState(3);
     EXPECT_EQ(b.At(32, 1), Mix(0, 0xFFC090, 50)); // hover colour for body and edge
-    b.setEnabled(false);                          // look 6 ignores Enabled
+    b.setEnabledProperty(false);                          // look 6 ignores Enabled
     EXPECT_EQ(b.At(32, 1), Mix(0, body, 50));
 }
 
@@ -409,7 +409,7 @@ TEST(CandyCaption, PictureAtTheLeftOfAnUnshapedButton)
     b.setPictureAlignment(3); // right: round(W - 8 - pw)
     EXPECT_EQ(b.At(63, 10), 0x0000FFu);
     EXPECT_NE(b.At(62, 10), 0x0000FFu);
-    b.setEnabled(false); // disabled: embossed
+    b.setEnabledProperty(false); // disabled: embossed
     EXPECT_EQ(b.At(63, 10), 0xA0A0A0u);
 }
 

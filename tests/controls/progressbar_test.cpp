@@ -147,7 +147,7 @@ TEST_F(BarFixture, EveryPropertySetNotifiesAndRedraws)
         {"Max", [&] { bar->setMax(300); }},
         {"Min", [&] { bar->setMin(1); }},
         {"RoundedValue", [&] { bar->setRoundedValue(7); }},
-        {"Enabled", [&] { bar->setEnabled(false); }},
+        {"Enabled", [&] { bar->setEnabledProperty(false); }},
         {"Theme", [&] { bar->setTheme(4); }},
         {"TextStyle", [&] { bar->setTextStyle(2); }},
         {"Orientations", [&] { bar->setOrientations(2); }},
@@ -263,7 +263,7 @@ TEST_F(BarFixture, DisabledBarIsGreyOnEveryRedraw)
 {
     bar->setTheme(8);
     bar->setValue(50);
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     const ThemeRow& t = kThemeRows[2];
     EXPECT_EQ(ProbeBar::GreyColour(RGB(250, 253, 254)), Grey(252));
     EXPECT_EQ(ProbeBar::GreyColour(RGB(1, 1, 2)), Grey(1));   // 1.33
@@ -279,7 +279,7 @@ TEST_F(BarFixture, DisabledBarIsGreyOnEveryRedraw)
     const auto before = bar->m_Colours;
     bar->setTheme(11);
     EXPECT_EQ(bar->m_Colours, before);
-    bar->setEnabled(true);
+    bar->setEnabledProperty(true);
     EXPECT_EQ(bar->m_Colours, before);
     bar->setTheme(8);
     EXPECT_EQ(bar->m_Colours[0], t.c[0]);
@@ -424,7 +424,7 @@ TEST_F(BarFixture, CaptionEffectsDrawInOrder)
         EXPECT_EQ(bar->draws, c.draws) << c.effect;
     }
     // Disabled: main and effect colours grey, the mid grey of raised and sunken as it is.
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     bar->setTextEffect(2);
     const QList<Draw> greyed{{0, -1, A, Grey(200)}, {2, 1, A, mid}, {1, 0, A, Grey(20)}};
     EXPECT_EQ(bar->draws, greyed);
@@ -551,7 +551,7 @@ TEST_F(BarFixture, StoredPropertiesRoundTripInTheirOrder)
     bar->setMin(5);
     bar->setValue(250);
     bar->setRoundedValue(0);
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     bar->setTheme(9);
     bar->setTextStyle(2);
     bar->setTextFont(fonts::Make(QStringLiteral("Tahoma"), 10, true));
