@@ -3,6 +3,7 @@
 #include "controls/picbutton.h"
 #include "controls/slider.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/propertybag.h"
 #include "platform/text.h"
 
@@ -395,6 +396,7 @@ void ucPlayBar::PlayClick()
         m_cmdQKStop->setEnabledProperty(true);
         emit ButtonClick(QStringLiteral("Play"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::PlayClick");
     }
 }
 
@@ -405,6 +407,7 @@ void ucPlayBar::PauseClick()
         HideButton(m_cmdQKPause);
         emit ButtonClick(QStringLiteral("Pause"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::PauseClick");
     }
 }
 
@@ -416,6 +419,7 @@ void ucPlayBar::StopClick()
         HideButton(m_cmdQKPause);
         emit ButtonClick(QStringLiteral("Stop"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::StopClick");
     }
 }
 
@@ -424,15 +428,13 @@ void ucPlayBar::MuteClick()
     try {
         emit ButtonClick(m_cmdQKMute->Value() != 0 ? QStringLiteral("Mute") : QStringLiteral("NoMute"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::MuteClick");
     }
 }
 
 void ucPlayBar::SliderChange()
 {
-    try {
-        emit Volume(m_ucSlider1->Value());
-    } catch (...) {
-    }
+    platform::Guarded("ucPlayBar::SliderChange", [&] { emit Volume(m_ucSlider1->Value()); });
 }
 
 void ucPlayBar::DrawBack()
@@ -448,10 +450,7 @@ void ucPlayBar::DrawBack()
 void ucPlayBar::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        DrawBack();
-    } catch (...) {
-    }
+    platform::Guarded("ucPlayBar::resizeEvent", [&] { DrawBack(); });
 }
 
 } // namespace controls

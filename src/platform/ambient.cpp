@@ -1,6 +1,7 @@
 #include "platform/ambient.h"
 
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QEvent>
@@ -80,11 +81,8 @@ void HostWindow::NotifyAmbientChanged(const QString& name)
     for (QWidget* w : children) {
         auto* client = dynamic_cast<AmbientClient*>(w);
         if (client && FindAmbientHost(w) == this) {
-            try {
-                client->AmbientChanged(name);
-            } catch (...) {
-                // a control that fails to repaint keeps what it had drawn
-            }
+            // A control that fails to repaint keeps what it had drawn.
+            platform::Guarded("HostWindow::NotifyAmbientChanged", [&] { client->AmbientChanged(name); });
         }
     }
 }
