@@ -56,6 +56,9 @@ public:
     // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const; // also refreshes the window
     void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     int32_t ColorScheme() const { return m_ColorScheme; }
     void setColorScheme(int32_t value);
     int32_t BorderBrightness() const { return m_BorderBrightness; }

@@ -27,6 +27,9 @@ public:
     // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const { return m_Enabled; }
     void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     const gfx::Picture& ImageDown() const { return m_ImageDown; }
     void setImageDown(const gfx::Picture& picture);
     const gfx::Picture& ImageHot() const { return m_ImageHot; }

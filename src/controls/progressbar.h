@@ -42,6 +42,9 @@ public:
     // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const { return m_Enabled; }
     void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     // 1 to 9 fixed themes, 10 from PBSCustomeColor1 and 2; others keep the
     // previous palette.
     int32_t Theme() const { return m_Theme; }

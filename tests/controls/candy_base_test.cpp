@@ -10,7 +10,6 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <type_traits>
 
 using controls::DrawnControl;
 
@@ -126,21 +125,24 @@ TEST(DrawnControlBase, ShapeBecomesTheMaskOnlyWhenChanged)
 
 namespace {
 // The control's Enabled property and QWidget's enabled state are two
-// things: QWidget::setEnabled is never hidden, so a call through the
-// control's own type and one through a QWidget* do the same, and the
-// property leaves the window enabled.
+// things: the property has a name of its own and leaves the window enabled,
+// QWidget::setEnabled keeps Qt's meaning, and a bare setEnabled on the
+// control's own type does not compile, so no call means one while doing the
+// other.
+template <class C>
+concept BareSetEnabled = requires(C& c) { c.setEnabled(true); };
+
 template <class Control>
 void CheckEnabledKeepsItsOwnName(const char* name)
 {
-    static_assert(std::is_same_v<decltype(&Control::setEnabled), void (QWidget::*)(bool)>,
-                  "a control's setEnabled hides QWidget::setEnabled");
+    static_assert(!BareSetEnabled<Control>, "a bare setEnabled on a control: say setEnabledProperty or QWidget::setEnabled");
     platform::HostWindow host;
     auto* c = new Control(&host);
     c->setEnabledProperty(false);
     EXPECT_FALSE(c->Enabled()) << name;
     EXPECT_TRUE(c->isEnabled()) << name; // still receives the mouse
     c->setEnabledProperty(true);
-    c->setEnabled(false);
+    static_cast<QWidget*>(c)->setEnabled(false);
     EXPECT_TRUE(c->Enabled()) << name;
     EXPECT_FALSE(c->isEnabled()) << name;
 }
