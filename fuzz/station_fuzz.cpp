@@ -1,6 +1,9 @@
-// libFuzzer target for the station file. Every input is tried twice: as the
-// file's bytes, and decoded as UTF-8 into the text of a marked UTF-16LE file
-// (byte mutations rarely make valid UTF-16). An input that loads without the
+// libFuzzer target for the station file. Every input is tried three times:
+// as the file's bytes; decoded as UTF-8 into the text of a marked UTF-16LE
+// file (byte mutations rarely make valid UTF-16); and, decoded the same way,
+// as a sketch of a file whose first line is the separator and whose other
+// lines are station lines in which "|" stands for the separator (so a
+// mutated separator still splits the lines into fields). An input that loads without the
 // damaged-file message is saved and loaded again; the second load must not
 // be damaged and must give back the same stations. What a save may change:
 // a text field is never written holding a CR, an LF or the separator the
@@ -103,19 +106,35 @@ void CheckRoundTrip(const QByteArray& file)
     }
 }
 
+// The text as a marked UTF-16LE file.
+QByteArray MarkedUtf16(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+// The file a sketch stands for: version, separator, the station lines.
+QString FromSketch(const QString& sketch)
+{
+    QStringList lines = sketch.split(QLatin1Char('\n'));
+    const QString separator = lines.takeFirst();
+    for (QString& line : lines)
+        line.replace(QLatin1Char('|'), separator);
+    return QStringLiteral("2.1\r\n") + separator + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     CheckRoundTrip(raw);
-
     const QString text = QString::fromUtf8(raw);
-    QByteArray utf16("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        utf16.append(char(c.unicode() & 0xFF));
-        utf16.append(char(c.unicode() >> 8));
-    }
-    CheckRoundTrip(utf16);
+    CheckRoundTrip(MarkedUtf16(text));
+    CheckRoundTrip(MarkedUtf16(FromSketch(text)));
     return 0;
 }
