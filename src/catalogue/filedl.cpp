@@ -1,6 +1,7 @@
 #include "catalogue/filedl.h"
 
 #include "platform/error.h"
+#include "platform/guard.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -128,15 +129,12 @@ void FileDL::BeginDownload(const QString& Path, const QString& Key, int FileType
         read.stall->start();
         reads_.insert(Key, read);
     } catch (const platform::Error& e) {
-        try {
-            emit DownloadError(Key, e.number, e.description);
-        } catch (...) {
-        }
+        platform::Guarded("FileDL::BeginDownload", [&] { emit DownloadError(Key, e.number, e.description); });
     } catch (...) {
-        try {
+        platform::ReportSwallowed("FileDL::BeginDownload");
+        platform::Guarded("FileDL::BeginDownload", [&] {
             emit DownloadError(Key, platform::ErrInvalidCall, platform::ErrorDescription(platform::ErrInvalidCall));
-        } catch (...) {
-        }
+        });
     }
 }
 
@@ -208,6 +206,7 @@ void FileDL::onReadyRead(const QString& key, quint64 serial)
         read->stall->start();
         progress(key, read->body.size(), announced, 5);
     } catch (...) {
+        platform::ReportSwallowed("FileDL::onReadyRead");
     }
 }
 
@@ -217,6 +216,7 @@ void FileDL::onRedirected(const QString& key, quint64 serial)
         if (current(key, serial))
             progress(key, 0, 0, 3);
     } catch (...) {
+        platform::ReportSwallowed("FileDL::onRedirected");
     }
 }
 
@@ -226,6 +226,7 @@ void FileDL::onStalled(const QString& key, quint64 serial)
         if (current(key, serial))
             fail(key, QStringLiteral("Download timed out: no data received."));
     } catch (...) {
+        platform::ReportSwallowed("FileDL::onStalled");
     }
 }
 
@@ -250,5 +251,6 @@ void FileDL::onFinished(const QString& key, quint64 serial)
         drop(key);
         emit DownloadComplete(key, body, fileType);
     } catch (...) {
+        platform::ReportSwallowed("FileDL::onFinished");
     }
 }

@@ -2,6 +2,7 @@
 #include "platform/inputcodes.h"
 
 #include "platform/dialogs.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QFocusEvent>
@@ -124,7 +125,7 @@ bool CandyButton::Enabled() const
     return m_Enabled;
 }
 
-void CandyButton::setEnabled(bool value)
+void CandyButton::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     NotifyPropertyChanged(QStringLiteral("Enabled"));
@@ -434,10 +435,7 @@ void CandyButton::TrackMouseLeave()
 void CandyButton::zReportError(const QString& routine, const QString& message)
 {
     const QString where = kTypeName + QLatin1Char('.') + routine;
-    try {
-        LogWriter()(where + QStringLiteral(": ") + message);
-    } catch (...) {
-    }
+    platform::Guarded("CandyButton::zReportError", [&] { LogWriter()(where + QStringLiteral(": ") + message); });
     Dialogs::MsgBox(message + QLatin1Char('.'), Dialogs::vbExclamation, QStringLiteral("Error in ") + where);
 }
 

@@ -51,8 +51,14 @@ public:
     // ---- properties ----
     bool DisplayHand() const { return m_DisplayHand; }
     void setDisplayHand(bool value);
+    // The control's own Enabled property (stored and reported as "Enabled").
+    // The window stays enabled, so hover tracking goes on while it is false;
+    // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const; // also refreshes the window
-    void setEnabled(bool value);
+    void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     int32_t ColorScheme() const { return m_ColorScheme; }
     void setColorScheme(int32_t value);
     int32_t BorderBrightness() const { return m_BorderBrightness; }

@@ -1,6 +1,7 @@
 #include "controls/gfxframe.h"
 
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QResizeEvent>
@@ -166,21 +167,15 @@ void GFXFrameX::WriteProperties(platform::PropertyBag& bag) const
 
 void GFXFrameX::AmbientChanged(const QString&)
 {
-    try {
-        Repaint();
-    } catch (...) {
-        // the panel keeps what it had drawn
-    }
+    // The panel keeps what it had drawn.
+    platform::Guarded("GFXFrameX::AmbientChanged", [&] { Repaint(); });
 }
 
 void GFXFrameX::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        Repaint();
-    } catch (...) {
-        // the panel keeps what it had drawn
-    }
+    // The panel keeps what it had drawn.
+    platform::Guarded("GFXFrameX::resizeEvent", [&] { Repaint(); });
 }
 
 // ------------------------------------------------------------------ painting

@@ -1,6 +1,7 @@
 #include "controls/picbutton.h"
 #include "platform/inputcodes.h"
 
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ void QKPicButton::EventArgs(const QMouseEvent* event, short button, short& b, sh
 
 // ---- properties ----
 
-void QKPicButton::setEnabled(bool value)
+void QKPicButton::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     NotifyPropertyChanged(QStringLiteral("Enabled"));
@@ -257,6 +258,7 @@ void QKPicButton::mousePressEvent(QMouseEvent* event)
             ShowImage(m_Value != 0 ? imHot : imDown);
         update();
     } catch (...) {
+        platform::ReportSwallowed("QKPicButton::mousePressEvent");
     }
 }
 
@@ -294,6 +296,7 @@ void QKPicButton::mouseMoveEvent(QMouseEvent* event)
         }
         update();
     } catch (...) {
+        platform::ReportSwallowed("QKPicButton::mouseMoveEvent");
     }
 }
 
@@ -332,6 +335,7 @@ void QKPicButton::mouseReleaseEvent(QMouseEvent* event)
         if (toggled || (pressedHere && rect().contains(event->position().toPoint())))
             emit Click();
     } catch (...) {
+        platform::ReportSwallowed("QKPicButton::mouseReleaseEvent");
     }
 }
 
@@ -345,6 +349,7 @@ void QKPicButton::mouseDoubleClickEvent(QMouseEvent* event)
             emit DblClick();
         }
     } catch (...) {
+        platform::ReportSwallowed("QKPicButton::mouseDoubleClickEvent");
     }
 }
 
@@ -358,6 +363,7 @@ void QKPicButton::leaveEvent(QEvent* event)
             ShowRestPicture();
         }
     } catch (...) {
+        platform::ReportSwallowed("QKPicButton::leaveEvent");
     }
 }
 
@@ -375,10 +381,7 @@ void QKPicButton::hideEvent(QHideEvent* event)
 void QKPicButton::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        DrawWindow();
-    } catch (...) {
-    }
+    platform::Guarded("QKPicButton::resizeEvent", [&] { DrawWindow(); });
 }
 
 } // namespace controls

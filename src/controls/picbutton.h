@@ -22,10 +22,14 @@ public:
     explicit QKPicButton(QWidget* parent = nullptr);
     ~QKPicButton() override;
 
-    // The control's own enabled flag: the window itself stays enabled and
-    // still raises Click and DblClick. (Hides QWidget::setEnabled on purpose.)
+    // The control's own Enabled property (stored and reported as "Enabled"):
+    // the window itself stays enabled and still raises Click and DblClick.
+    // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const { return m_Enabled; }
-    void setEnabled(bool value);
+    void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     const gfx::Picture& ImageDown() const { return m_ImageDown; }
     void setImageDown(const gfx::Picture& picture);
     const gfx::Picture& ImageHot() const { return m_ImageHot; }

@@ -3,6 +3,7 @@
 #include "controls/picbutton.h"
 #include "controls/slider.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/propertybag.h"
 #include "platform/text.h"
 
@@ -350,7 +351,7 @@ ucPlayBar::ucPlayBar(QWidget* parent)
     DrawBack();
 
     if (AmbientUserMode()) {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         m_lbPlayBar->setText(QString());
     }
 }
@@ -373,13 +374,13 @@ void ucPlayBar::SetState(const QString& State)
 {
     const QString state = State.toLower();
     if (state == QLatin1String("stop")) {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         ShowButton(m_cmdQKPlay);
         HideButton(m_cmdQKPause);
     } else if (state == QLatin1String("play")) {
         HideButton(m_cmdQKPlay);
         ShowButton(m_cmdQKPause);
-        m_cmdQKStop->setEnabled(true);
+        m_cmdQKStop->setEnabledProperty(true);
     }
 }
 
@@ -392,9 +393,10 @@ void ucPlayBar::PlayClick()
     try {
         HideButton(m_cmdQKPlay);
         ShowButton(m_cmdQKPause);
-        m_cmdQKStop->setEnabled(true);
+        m_cmdQKStop->setEnabledProperty(true);
         emit ButtonClick(QStringLiteral("Play"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::PlayClick");
     }
 }
 
@@ -405,17 +407,19 @@ void ucPlayBar::PauseClick()
         HideButton(m_cmdQKPause);
         emit ButtonClick(QStringLiteral("Pause"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::PauseClick");
     }
 }
 
 void ucPlayBar::StopClick()
 {
     try {
-        m_cmdQKStop->setEnabled(false);
+        m_cmdQKStop->setEnabledProperty(false);
         ShowButton(m_cmdQKPlay);
         HideButton(m_cmdQKPause);
         emit ButtonClick(QStringLiteral("Stop"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::StopClick");
     }
 }
 
@@ -424,15 +428,13 @@ void ucPlayBar::MuteClick()
     try {
         emit ButtonClick(m_cmdQKMute->Value() != 0 ? QStringLiteral("Mute") : QStringLiteral("NoMute"));
     } catch (...) {
+        platform::ReportSwallowed("ucPlayBar::MuteClick");
     }
 }
 
 void ucPlayBar::SliderChange()
 {
-    try {
-        emit Volume(m_ucSlider1->Value());
-    } catch (...) {
-    }
+    platform::Guarded("ucPlayBar::SliderChange", [&] { emit Volume(m_ucSlider1->Value()); });
 }
 
 void ucPlayBar::DrawBack()
@@ -448,10 +450,7 @@ void ucPlayBar::DrawBack()
 void ucPlayBar::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        DrawBack();
-    } catch (...) {
-    }
+    platform::Guarded("ucPlayBar::resizeEvent", [&] { DrawBack(); });
 }
 
 } // namespace controls

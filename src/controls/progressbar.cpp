@@ -1,6 +1,7 @@
 #include "controls/progressbar.h"
 
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QLocale>
@@ -46,16 +47,6 @@ constexpr uint32_t kThemes[9][9] = {
 
 const QString kPlaceholderCaption = QStringLiteral("ProgressBar");
 
-template <class F>
-void Try(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-        // a failing step is skipped
-    }
-}
-
 } // namespace
 
 ProgressBar::ProgressBar(QWidget* parent)
@@ -69,7 +60,7 @@ ProgressBar::ProgressBar(QWidget* parent)
 void ProgressBar::Changed(const char* name)
 {
     NotifyPropertyChanged(QString::fromLatin1(name));
-    Try([&] { DrawBar(); });
+    platform::Guarded("ProgressBar::Changed", [&] { DrawBar(); });
     update();
 }
 
@@ -113,7 +104,7 @@ void ProgressBar::setRoundedValue(int32_t value)
     Changed("RoundedValue");
 }
 
-void ProgressBar::setEnabled(bool value)
+void ProgressBar::setEnabledProperty(bool value)
 {
     m_Enabled = value;
     Changed("Enabled");
@@ -194,7 +185,7 @@ void ProgressBar::InitProperties()
     setMin(0);
     setValue(50);
     setRoundedValue(5);
-    setEnabled(true);
+    setEnabledProperty(true);
     setTheme(1);
     setTextForeColor(0);
     setText(kPlaceholderCaption);
@@ -208,22 +199,24 @@ void ProgressBar::InitProperties()
 
 void ProgressBar::ReadProperties(const platform::PropertyBag& bag)
 {
-    Try([&] { setMax(bag.ReadLong(QStringLiteral("Max"), 100)); });
-    Try([&] { setMin(bag.ReadLong(QStringLiteral("Min"), 0)); });
-    Try([&] { setValue(bag.ReadLong(QStringLiteral("Value"), 50)); });
-    Try([&] { setRoundedValue(bag.ReadLong(QStringLiteral("RoundedValue"), 5)); });
-    Try([&] { setEnabled(bag.ReadBool(QStringLiteral("Enabled"), true)); });
-    Try([&] { setTheme(bag.ReadLong(QStringLiteral("Theme"), 1)); });
-    Try([&] { setTextStyle(bag.ReadLong(QStringLiteral("TextStyle"), 1)); });
-    Try([&] { setOrientations(bag.ReadLong(QStringLiteral("Orientations"), 1)); });
-    Try([&] { setText(bag.ReadString(QStringLiteral("Text"), AmbientDisplayName())); });
-    Try([&] { setTextEffectColor(bag.ReadColor(QStringLiteral("TextEffectColor"), C(200, 200, 200))); });
-    Try([&] { setTextEffect(bag.ReadLong(QStringLiteral("TextEffect"), 1)); });
-    Try([&] { setTextAlignment(bag.ReadLong(QStringLiteral("TextAlignment"), 5)); });
-    Try([&] { setTextFont(bag.ReadFont(QStringLiteral("TextFont"), AmbientFont())); });
-    Try([&] { setTextForeColor(bag.ReadColor(QStringLiteral("TextForeColor"), 0)); });
-    Try([&] { setPBSCustomeColor2(bag.ReadColor(QStringLiteral("PBSCustomeColor2"), 0)); });
-    Try([&] { setPBSCustomeColor1(bag.ReadColor(QStringLiteral("PBSCustomeColor1"), 0)); });
+    // A property whose read or set fails keeps its value; the next one is read.
+    auto read = [](auto&& step) { platform::Guarded("ProgressBar::ReadProperties", step); };
+    read([&] { setMax(bag.ReadLong(QStringLiteral("Max"), 100)); });
+    read([&] { setMin(bag.ReadLong(QStringLiteral("Min"), 0)); });
+    read([&] { setValue(bag.ReadLong(QStringLiteral("Value"), 50)); });
+    read([&] { setRoundedValue(bag.ReadLong(QStringLiteral("RoundedValue"), 5)); });
+    read([&] { setEnabledProperty(bag.ReadBool(QStringLiteral("Enabled"), true)); });
+    read([&] { setTheme(bag.ReadLong(QStringLiteral("Theme"), 1)); });
+    read([&] { setTextStyle(bag.ReadLong(QStringLiteral("TextStyle"), 1)); });
+    read([&] { setOrientations(bag.ReadLong(QStringLiteral("Orientations"), 1)); });
+    read([&] { setText(bag.ReadString(QStringLiteral("Text"), AmbientDisplayName())); });
+    read([&] { setTextEffectColor(bag.ReadColor(QStringLiteral("TextEffectColor"), C(200, 200, 200))); });
+    read([&] { setTextEffect(bag.ReadLong(QStringLiteral("TextEffect"), 1)); });
+    read([&] { setTextAlignment(bag.ReadLong(QStringLiteral("TextAlignment"), 5)); });
+    read([&] { setTextFont(bag.ReadFont(QStringLiteral("TextFont"), AmbientFont())); });
+    read([&] { setTextForeColor(bag.ReadColor(QStringLiteral("TextForeColor"), 0)); });
+    read([&] { setPBSCustomeColor2(bag.ReadColor(QStringLiteral("PBSCustomeColor2"), 0)); });
+    read([&] { setPBSCustomeColor1(bag.ReadColor(QStringLiteral("PBSCustomeColor1"), 0)); });
 }
 
 void ProgressBar::WriteProperties(platform::PropertyBag& bag) const
@@ -253,7 +246,7 @@ void ProgressBar::WriteProperties(platform::PropertyBag& bag) const
 void ProgressBar::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    Try([&] { DrawBar(); });
+    platform::Guarded("ProgressBar::resizeEvent", [&] { DrawBar(); });
     update();
 }
 
@@ -370,30 +363,32 @@ void ProgressBar::DrawBar()
     gfx::Surface& s = Surface();
     const double SW = width(), SH = height();
     const int32_t rv = m_RoundedValue;
+    // Every step is independent: a failing one is skipped.
+    auto step = [](auto&& f) { platform::Guarded("ProgressBar::DrawBar", f); };
 
     // 1. Window shape (the mask changes only when the region does).
-    Try([&] { SetShape(gfx::Region::RoundRect(0, 0, R(SW), R(SH), rv, rv)); });
+    step([&] { SetShape(gfx::Region::RoundRect(0, 0, R(SW), R(SH), rv, rv)); });
 
     // 2. Percentage and fill extent.
     double P = 0;
     int32_t F = 0;
-    Try([&] {
+    step([&] {
         P = double(m_Value) * 100.0 / double(m_Max);
         F = R((m_Orientations == 2 ? SH : SW) * P / 100.0);
     });
 
     // 3, 4. Palette, greyed when disabled.
-    Try([&] { LoadThemeColours(); });
+    step([&] { LoadThemeColours(); });
     if (!m_Enabled)
         for (uint32_t& c : m_Colours)
             c = GreyColour(c);
 
     // 5. Background.
-    Try([&] { ClearSurface(); });
+    step([&] { ClearSurface(); });
 
     const auto& c = m_Colours;
     auto band = [&](int32_t direction, int from, int to, double l, double t, double r, double b) {
-        Try([&] {
+        step([&] {
             int32_t L = R(l), T = R(t), Rt = R(r), B = R(b);
             GradientTwoColour(s, direction, c[size_t(from)], c[size_t(to)], L, T, Rt, B);
         });
@@ -418,10 +413,10 @@ void ProgressBar::DrawBar()
     }
 
     // 9. Border.
-    Try([&] { s.RoundRect(0, 0, R(SW - 1), R(SH - 1), rv, rv, Low(c[16]), gfx::NoBrush); });
+    step([&] { s.RoundRect(0, 0, R(SW - 1), R(SH - 1), rv, rv, Low(c[16]), gfx::NoBrush); });
 
     // 10. Caption.
-    Try([&] {
+    step([&] {
         QString caption;
         switch (m_TextStyle) {
         case 1: caption = QString::number(m_Value); break;

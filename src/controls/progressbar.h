@@ -38,9 +38,13 @@ public:
     // Corner ellipse of the window shape and the border, in pixels.
     int32_t RoundedValue() const { return m_RoundedValue; }
     void setRoundedValue(int32_t value);
-    // False draws every colour grey. (Hides QWidget::setEnabled on purpose.)
+    // The control's own Enabled property: false draws every colour grey.
+    // QWidget::setEnabled keeps Qt's meaning and leaves this alone.
     bool Enabled() const { return m_Enabled; }
-    void setEnabled(bool value);
+    void setEnabledProperty(bool value);
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     // 1 to 9 fixed themes, 10 from PBSCustomeColor1 and 2; others keep the
     // previous palette.
     int32_t Theme() const { return m_Theme; }

@@ -3,6 +3,7 @@
 
 #include "controls/slidertip.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QLabel>
@@ -270,6 +271,7 @@ void ucSlider::Layout()
                 resize(w, h);
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::Layout");
     }
     try {
         if (horizontal) {
@@ -284,6 +286,7 @@ void ucSlider::Layout()
             PlaceThumb(m_Value);
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::Layout");
     }
     try {
         if (horizontal) {
@@ -296,6 +299,7 @@ void ucSlider::Layout()
             m_RailRect.left = m_RailRect.right = Half(Round(m_thumbWidth));
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::Layout");
     }
     m_inLayout = false;
     DrawSlider();
@@ -304,10 +308,7 @@ void ucSlider::Layout()
 void ucSlider::DrawSlider()
 {
     gfx::Surface& s = Surface();
-    try {
-        ClearSurface();
-    } catch (...) {
-    }
+    platform::Guarded("ucSlider::DrawSlider", [&] { ClearSurface(); });
     try {
         if (m_RailStyle == 99) {
             if (!m_RailImage.IsNone()) {
@@ -323,6 +324,7 @@ void ucSlider::DrawSlider()
                 DrawEdge(s, m_RailRect, parts[m_RailStyle]);
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::DrawSlider");
     }
     try {
         if (!m_SliderImage.IsNone()) {
@@ -337,12 +339,14 @@ void ucSlider::DrawSlider()
             DrawEdge(s, m_ThumbRect, RaisedOuter | RaisedInner);
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::DrawSlider");
     }
     update();
     try {
         if (m_ShowValueTip && m_Dragging)
             ShowTip();
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::DrawSlider");
     }
 }
 
@@ -404,16 +408,14 @@ void ucSlider::mousePressEvent(QMouseEvent* event)
         } else {
             m_GrabX = float(Half(Round(m_thumbWidth)));
             m_GrabY = float(Half(Round(m_thumbHeight)));
-            try {
-                DragTo(x, y);
-            } catch (...) {
-            }
+            platform::Guarded("ucSlider::mousePressEvent", [&] { DragTo(x, y); });
         }
         if (m_ShowValueTip)
             ShowTip();
         short shift = platform::ShiftState(event->modifiers());
         emit MouseDown(shift);
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::mousePressEvent");
     }
 }
 
@@ -423,6 +425,7 @@ void ucSlider::mouseMoveEvent(QMouseEvent* event)
         if (m_Dragging)
             DragTo(event->position().x(), event->position().y());
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::mouseMoveEvent");
     }
 }
 
@@ -438,6 +441,7 @@ void ucSlider::mouseReleaseEvent(QMouseEvent* event)
             emit MouseUp(shift);
         }
     } catch (...) {
+        platform::ReportSwallowed("ucSlider::mouseReleaseEvent");
     }
     m_Dragging = false;
     CloseSliderTip();
@@ -446,10 +450,7 @@ void ucSlider::mouseReleaseEvent(QMouseEvent* event)
 void ucSlider::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        Layout();
-    } catch (...) {
-    }
+    platform::Guarded("ucSlider::resizeEvent", [&] { Layout(); });
 }
 
 void ucSlider::showEvent(QShowEvent* event)
@@ -457,10 +458,7 @@ void ucSlider::showEvent(QShowEvent* event)
     DrawnControl::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        try {
-            DrawSlider();
-        } catch (...) {
-        }
+        platform::Guarded("ucSlider::showEvent", [&] { DrawSlider(); });
     }
 }
 

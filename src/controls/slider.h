@@ -25,10 +25,14 @@ public:
     explicit ucSlider(QWidget* parent = nullptr);
     ~ucSlider() override;
 
-    // A press starts no drag while false; the window stays enabled.
-    // (Hides QWidget::setEnabled on purpose.)
+    // The control's own Enabled property: a press starts no drag while it is
+    // false; the window stays enabled. QWidget::setEnabled keeps Qt's
+    // meaning and leaves this alone.
     bool Enabled() const { return m_Enabled; }
-    void setEnabled(bool value) { m_Enabled = value; }
+    void setEnabledProperty(bool value) { m_Enabled = value; }
+    // A call on the control's own type says which one it means:
+    // setEnabledProperty, or QWidget::setEnabled to block Qt's input.
+    void setEnabled(bool) = delete;
     uint32_t BackColor() const { return m_BackColor; }
     void setBackColor(uint32_t colour);
     // 0 default, 1 to 15 the standard pointers, 99 MouseIcon; others fail

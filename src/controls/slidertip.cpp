@@ -1,6 +1,7 @@
 #include "controls/slidertip.h"
 
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QLabel>
@@ -61,10 +62,7 @@ void ucSliderTip::DrawFrame()
 void ucSliderTip::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);
-    try {
-        DrawFrame();
-    } catch (...) {
-    }
+    platform::Guarded("ucSliderTip::resizeEvent", [&] { DrawFrame(); });
 }
 
 ucSliderTip* ucSliderTipInstance() { return g_tip.data(); }
@@ -86,6 +84,7 @@ void CloseSliderTip()
             delete tip;
         }
     } catch (...) {
+        platform::ReportSwallowed("controls::CloseSliderTip");
     }
 }
 

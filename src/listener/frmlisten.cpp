@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/mediaplayer.h"
 #include "platform/propertybag.h"
@@ -120,6 +121,7 @@ void FrmListen::Play()
                    + stationName);
         StartPlayer(StreamURL);
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::Play");
     }
 }
 
@@ -150,6 +152,7 @@ void FrmListen::FileDL_DownloadComplete(const QString& Key, const QByteArray& Va
         lblInfo->setToolTip(platform::PlainToolTip(QStringLiteral("Stream: ") + u));
         StartPlayer(u);
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::FileDL_DownloadComplete");
     }
 }
 
@@ -173,6 +176,7 @@ void FrmListen::StartPlayer(const QString& url)
             move(platform::TwipsToPixelsX(kPreloadLeftTwips), y());
         }
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::StartPlayer");
     }
 }
 
@@ -206,6 +210,7 @@ void FrmListen::MPlayer_StatusChange()
             LoadFailed = true;
         }
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::MPlayer_StatusChange");
     }
 }
 
@@ -225,6 +230,7 @@ void FrmListen::cmdFullScreen_Click()
         if (MPlayer->playState() == platform::MediaPlayer::psPlaying)
             MPlayer->setFullScreen(true);
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::cmdFullScreen_Click");
     }
 }
 
@@ -234,6 +240,7 @@ void FrmListen::cmdContext_Click()
         cmdContext->setChecked(!cmdContext->Checked());
         MPlayer->setStretchToFit(cmdContext->Checked());
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::cmdContext_Click");
     }
 }
 
@@ -245,6 +252,7 @@ void FrmListen::Form_KeyUp(int KeyCode, int /*Shift*/)
         else if (KeyCode == kEsc)
             close();
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::Form_KeyUp");
     }
 }
 
@@ -258,6 +266,7 @@ void FrmListen::MPlayer_KeyUp(int nKeyCode, int /*nShiftState*/)
         else
             close();
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::MPlayer_KeyUp");
     }
 }
 
@@ -270,6 +279,7 @@ void FrmListen::Form_Resize()
         cmdFullScreen->move(cmdFullScreen->x(), h - 32);
         cmdContext->move(cmdContext->x(), h - 32);
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::Form_Resize");
     }
 }
 
@@ -282,6 +292,7 @@ void FrmListen::Form_QueryUnload()
         MPlayer->controls().stop();
         MPlayer->close();
     } catch (...) {
+        platform::ReportSwallowed("FrmListen::Form_QueryUnload");
     }
 }
 

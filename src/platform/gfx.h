@@ -9,11 +9,13 @@
 // - FillRect and the shapes take left, top, right, bottom with right and
 //   bottom exclusive; FillBox includes both corners.
 // - Line draws from the first point up to, not including, the end point.
-// - Rectangle, RoundRect and Ellipse cover exactly the pixels of the region
-//   of the same parameters (gfx::Region); a pen draws the shape's one-pixel
-//   outline in the pen colour and the brush fills the rest. Without a pen
-//   the brush fills the whole region; without a brush only the outline is
-//   drawn.
+// - Rectangle, RoundRect and Ellipse cover the columns l..r-1 and rows
+//   t..b-1: Rectangle the pixels of Region::Rect of the same parameters,
+//   RoundRect and Ellipse those of the region one column and one row larger
+//   (the region calls leave out the last ones; drawing does not). A pen
+//   draws the shape's one-pixel outline in the pen colour and the brush
+//   fills the rest. Without a pen the brush fills the whole shape; without a
+//   brush only the outline is drawn.
 // - Text and pictures go through QPainter; everything else is per pixel.
 #include "platform/gfx_picture.h"
 #include "platform/gfx_region.h"

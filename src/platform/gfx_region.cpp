@@ -53,14 +53,20 @@ Region Region::Rect(int l, int t, int r, int b)
     return Region(QRegion(QRect(QPoint(l, t), QPoint(r - 1, b - 1))));
 }
 
+// The round-rect and elliptic region calls leave out the last column and
+// row: their shape is the drawn one of a rectangle one pixel narrower and
+// one pixel lower.
 Region Region::RoundRect(int l, int t, int r, int b, int ellipseWidth, int ellipseHeight)
 {
-    return FromTest(l, t, r, b, [&](int x, int y) { return InRoundRect(l, t, r, b, ellipseWidth, ellipseHeight, x, y); });
+    const int r1 = r - 1, b1 = b - 1;
+    return FromTest(l, t, r1, b1,
+                    [&](int x, int y) { return InRoundRect(l, t, r1, b1, ellipseWidth, ellipseHeight, x, y); });
 }
 
 Region Region::Ellipse(int l, int t, int r, int b)
 {
-    return FromTest(l, t, r, b, [&](int x, int y) { return InEllipse(l, t, r, b, x, y); });
+    const int r1 = r - 1, b1 = b - 1;
+    return FromTest(l, t, r1, b1, [&](int x, int y) { return InEllipse(l, t, r1, b1, x, y); });
 }
 
 Region Region::FromTest(int l, int t, int r, int b, const std::function<bool(int, int)>& inside)

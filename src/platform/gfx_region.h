@@ -3,9 +3,13 @@
 // rectangles, ellipses, per-pixel tests and their combinations. A region
 // becomes a widget's mask through ToQRegion().
 //
-// Coordinates follow the classic region calls: a shape given by left, top,
-// right and bottom covers the columns left..right-1 and the rows
-// top..bottom-1 (the last row and column are dropped).
+// Coordinates follow the classic region calls. A rectangle given by left,
+// top, right and bottom covers the columns left..right-1 and the rows
+// top..bottom-1. A rounded rectangle or an ellipse of the same corners
+// leaves out one more column and row: it covers left..right-2 and
+// top..bottom-2, with the shape the drawing layer gives (left, top,
+// right-1, bottom-1). So a window shaped by RoundRect(0, 0, w, h) ends where
+// an outline drawn from (0, 0) to (w-1, h-1) ends.
 #include <QRect>
 #include <QRegion>
 #include <functional>
@@ -27,6 +31,7 @@ public:
     explicit Region(const QRegion& r) : region_(r) {}
 
     static Region Rect(int l, int t, int r, int b);
+    // Both without the last column and row (see above).
     static Region RoundRect(int l, int t, int r, int b, int ellipseWidth, int ellipseHeight);
     static Region Ellipse(int l, int t, int r, int b);
     // The pixels (x, y) with l <= x < r and t <= y < b for which inside(x, y)

@@ -1,5 +1,6 @@
 #include "platform/mediaplayer_gst.h"
 
+#include "platform/guard.h"
 #include "platform/text.h"
 
 #include <QFile>
@@ -368,6 +369,7 @@ void GstMediaPlayer::fetchPlaylist(const QString& address)
                 fail(QStringLiteral("The playlist is too large"));
             }
         } catch (...) {
+            platform::ReportSwallowed("GstMediaPlayer::fetchPlaylist");
         }
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, tooLarge);
@@ -389,6 +391,7 @@ void GstMediaPlayer::fetchPlaylist(const QString& address)
             }
             playlistArrived(bytes, true);
         } catch (...) {
+            platform::ReportSwallowed("GstMediaPlayer::fetchPlaylist");
         }
     });
 }
@@ -400,6 +403,7 @@ void GstMediaPlayer::playlistArrived(const QByteArray& bytes, bool remote)
         if (reader_)
             address = TrimAddress(reader_(DecodeAnsi(bytes)));
     } catch (...) {
+        platform::ReportSwallowed("GstMediaPlayer::playlistArrived");
         address.clear();
     }
     if (address.isEmpty()) {
@@ -595,10 +599,7 @@ void GstMediaPlayer::processBus()
     if (!bus_)
         return;
     while (GstMessage* msg = gst_bus_pop(bus_)) {
-        try {
-            handleMessage(msg);
-        } catch (...) {
-        }
+        platform::Guarded("GstMediaPlayer::processBus", [&] { handleMessage(msg); });
         gst_message_unref(msg);
     }
 }
@@ -691,6 +692,7 @@ int GstMediaPlayer::onSample(GstAppSink* sink, GstMediaPlayer* self, bool prerol
                 QMetaObject::invokeMethod(self, [self] { self->frameArrived(); }, Qt::QueuedConnection);
         }
     } catch (...) {
+        platform::ReportSwallowed("GstMediaPlayer::onSample");
     }
     gst_sample_unref(sample);
     return GST_FLOW_OK;

@@ -1,5 +1,7 @@
 #include "platform/terminator.h"
 
+#include "platform/guard.h"
+
 #include <unistd.h>
 #include <cstdio>
 #include <vector>
@@ -25,10 +27,7 @@ void EndProcess()
 {
     ++g_count;
     for (auto& fn : g_flush) {
-        try {
-            fn();
-        } catch (...) {
-        }
+        platform::Guarded("platform::EndProcess", [&] { fn(); });
     }
     if (g_handler) {
         g_handler();

@@ -375,7 +375,7 @@ void FrmQV::Form_Load()
 
 void FrmQV::ApplySwitches()
 {
-    cmdStations->setEnabled(false);
+    cmdStations->setEnabledProperty(false);
     if (CommandArgs.size() <= 1)
         return;
     RecordingSwitches s;

@@ -4,6 +4,7 @@
 #include "app/modconst.h"
 #include "app/modstation.h"
 #include "platform/folders.h"
+#include "platform/guard.h"
 #include "platform/text.h"
 #include "skins/cskinparam.h"
 #include "skins/skinengine.h"
@@ -17,35 +18,21 @@ void SkinOn(const QString& path)
 {
     // The engine is part of the program, so only the skin file can be
     // missing. Each step's failure is passed over.
+    auto step = [](auto&& f) { platform::Guarded("ModAppSkin::SkinOn", f); };
     bool exists = false;
-    try {
-        exists = modConst::FileExists(path);
-    } catch (...) {
-    }
+    step([&] { exists = modConst::FileExists(path); });
     if (!exists)
         return;
     int started = 0;
-    try {
-        started = skinengine::SkinStart(path);
-    } catch (...) {
-    }
+    step([&] { started = skinengine::SkinStart(path); });
     if (started != 0) {
         SkinActive = true;
         SkinFile = path;
-        try {
-            SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("True"));
-        } catch (...) {
-        }
-        try {
-            SaveConfig(QStringLiteral("AppSkinFile"), path);
-        } catch (...) {
-        }
+        step([&] { SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("True")); });
+        step([&] { SaveConfig(QStringLiteral("AppSkinFile"), path); });
     } else {
         SkinActive = false;
-        try {
-            SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("False"));
-        } catch (...) {
-        }
+        step([&] { SaveConfig(QStringLiteral("AppSkinOn"), QStringLiteral("False")); });
     }
 }
 
@@ -65,10 +52,7 @@ bool SkinInit()
 void SkinOff()
 {
     if (SkinActive) {
-        try {
-            skinengine::SkinRemove();
-        } catch (...) {
-        }
+        platform::Guarded("ModAppSkin::SkinOff", [&] { skinengine::SkinRemove(); });
         SkinActive = false;
     }
 }

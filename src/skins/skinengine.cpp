@@ -1,6 +1,7 @@
 #include "skins/skinengine.h"
 
 #include "platform/fonts.h"
+#include "platform/guard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,6 +125,16 @@ ParseResult Refuse(const QString& why, int line = 0)
     r.error = why;
     r.line = line;
     return r;
+}
+
+// "Skin file refused: <path>, line <n>: <why>" (no line when the fault is
+// the whole file's).
+QString RefusalText(const QString& path, const ParseResult& result)
+{
+    QString text = QStringLiteral("Skin file refused: ") + path;
+    if (result.line > 0)
+        text += QStringLiteral(", line ") + QString::number(result.line);
+    return text + QStringLiteral(": ") + result.error;
 }
 
 // What the application looked like before the first skin.
@@ -271,6 +282,9 @@ int SkinStart(const QString& path)
     try {
         const ParseResult parsed = LoadSkinFile(path);
         if (!parsed.ok || !qApp) {
+            // The debug log tells the user why the program came up unskinned.
+            if (!parsed.ok)
+                platform::DebugLog(RefusalText(path, parsed));
             SkinRemove();
             return 0;
         }
@@ -290,6 +304,7 @@ int SkinStart(const QString& path)
         qApp->setStyleSheet(BuildStyleSheet(parsed.skin));
         return 1;
     } catch (...) {
+        platform::ReportSwallowed("skinengine::SkinStart");
         SkinRemove();
         return 0;
     }

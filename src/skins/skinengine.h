@@ -54,8 +54,9 @@ QString BuildStyleSheet(const SkinDefinition& skin);
 // Applies the skin file to the application. On the first success the
 // application's palette, font and style sheet are kept for SkinRemove.
 // Returns non-zero when the skin was applied. A refused file applies
-// nothing and takes off a skin already applied, so the program is left
-// unskinned.
+// nothing, takes off a skin already applied, so the program is left
+// unskinned, and writes the file's path, the reason and the line
+// of the fault to the debug log.
 int SkinStart(const QString& path);
 // Restores the palette, font and style sheet kept by the first successful
 // SkinStart. Nothing happens when no skin is applied.

@@ -1,5 +1,9 @@
 // The drawn-control base and the ambient host window.
+#include "controls/candybutton.h"
 #include "controls/drawncontrol.h"
+#include "controls/picbutton.h"
+#include "controls/progressbar.h"
+#include "controls/slider.h"
 #include "platform/ambient.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
@@ -117,4 +121,37 @@ TEST(DrawnControlBase, ShapeBecomesTheMaskOnlyWhenChanged)
     probe->SetShape(gfx::Region()); // an empty shape hides everything
     EXPECT_FALSE(probe->mask().isEmpty());
     EXPECT_FALSE(probe->mask().contains(QPoint(5, 5)));
+}
+
+namespace {
+// The control's Enabled property and QWidget's enabled state are two
+// things: the property has a name of its own and leaves the window enabled,
+// QWidget::setEnabled keeps Qt's meaning, and a bare setEnabled on the
+// control's own type does not compile, so no call means one while doing the
+// other.
+template <class C>
+concept BareSetEnabled = requires(C& c) { c.setEnabled(true); };
+
+template <class Control>
+void CheckEnabledKeepsItsOwnName(const char* name)
+{
+    static_assert(!BareSetEnabled<Control>, "a bare setEnabled on a control: say setEnabledProperty or QWidget::setEnabled");
+    platform::HostWindow host;
+    auto* c = new Control(&host);
+    c->setEnabledProperty(false);
+    EXPECT_FALSE(c->Enabled()) << name;
+    EXPECT_TRUE(c->isEnabled()) << name; // still receives the mouse
+    c->setEnabledProperty(true);
+    static_cast<QWidget*>(c)->setEnabled(false);
+    EXPECT_TRUE(c->Enabled()) << name;
+    EXPECT_FALSE(c->isEnabled()) << name;
+}
+} // namespace
+
+TEST(DrawnControlBase, EnabledPropertyIsNotQWidgetEnabled)
+{
+    CheckEnabledKeepsItsOwnName<controls::CandyButton>("CandyButton");
+    CheckEnabledKeepsItsOwnName<controls::QKPicButton>("QKPicButton");
+    CheckEnabledKeepsItsOwnName<controls::ProgressBar>("ProgressBar");
+    CheckEnabledKeepsItsOwnName<controls::ucSlider>("ucSlider");
 }

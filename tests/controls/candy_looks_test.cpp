@@ -248,12 +248,14 @@ TEST(CandyGlass, Look7HighlightGlowAndRing)
     Fixture f(7, 64, 22);
     Button& b = *f;
     const uint32_t body = 0xE99950, bright = 0xFFEDB0;
-    // highlight lines: white toward the body, 50 * y / 6 percent
+    // highlight lines: white toward the body, 50 * y / 6 percent, in rows 2
+    // to 5 (the region (3, 2)-(58, 7) leaves out its last row)
     EXPECT_EQ(b.At(10, 2), Mix(0xFFFFFF, body, 16));
     EXPECT_EQ(b.At(10, 3), Mix(0xFFFFFF, body, 25));
-    EXPECT_EQ(b.At(32, 6), Mix(0xFFFFFF, body, 50));
+    EXPECT_EQ(b.At(32, 5), Mix(0xFFFFFF, body, 41));
     EXPECT_EQ(b.At(54, 3), Mix(0xFFFFFF, body, 25));
-    EXPECT_NE(b.At(32, 8), Mix(0xFFFFFF, body, 66)); // below the highlight area: glow
+    EXPECT_NE(b.At(32, 6), Mix(0xFFFFFF, body, 50)); // below the highlight area: glow
+    EXPECT_NE(b.At(32, 8), Mix(0xFFFFFF, body, 66));
     // the ring follows the shape one pixel wide, in the body colour at brightness 0
     EXPECT_EQ(b.At(1, 11), body);
     EXPECT_EQ(b.At(63, 11), body);
@@ -286,7 +288,7 @@ TEST(CandyGlass, BodyColourByStateAndDisabledColours)
     }
     b.PaintState(5); // no such state: no body, only the cleared surface
     EXPECT_EQ(b.At(1, 11), kFace);
-    b.setEnabled(false);
+    b.setEnabledProperty(false);
     EXPECT_EQ(b.At(1, 11), 0xB0C0C0u);
     EXPECT_EQ(b.At(32, 11), 0xFFFFFFu);
     EXPECT_EQ(b.At(10, 3), Mix(0xFFFFFF, 0xB0C0C0, 25));
@@ -359,7 +361,7 @@ TEST(CandyLook6, PillEdgeCrescentAndBody)
     EXPECT_EQ(b.At(10, 11), b.At(53, 11));                    // mirrored at w - i
     b.PaintState(3);
     EXPECT_EQ(b.At(32, 1), Mix(0, 0xFFC090, 50)); // hover colour for body and edge
-    b.setEnabled(false);                          // look 6 ignores Enabled
+    b.setEnabledProperty(false);                          // look 6 ignores Enabled
     EXPECT_EQ(b.At(32, 1), Mix(0, body, 50));
 }
 
@@ -407,7 +409,7 @@ TEST(CandyCaption, PictureAtTheLeftOfAnUnshapedButton)
     b.setPictureAlignment(3); // right: round(W - 8 - pw)
     EXPECT_EQ(b.At(63, 10), 0x0000FFu);
     EXPECT_NE(b.At(62, 10), 0x0000FFu);
-    b.setEnabled(false); // disabled: embossed
+    b.setEnabledProperty(false); // disabled: embossed
     EXPECT_EQ(b.At(63, 10), 0xA0A0A0u);
 }
 

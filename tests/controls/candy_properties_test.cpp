@@ -131,7 +131,7 @@ TEST(CandyProperties, SettersNotifyUnderTheirNames)
     CandyButton& b = *h.button;
     b.ReadProperties(PropertyBag());
     QSignalSpy spy(&b, &controls::DrawnControl::PropertyChanged);
-    b.setEnabled(false);
+    b.setEnabledProperty(false);
     b.setBorderBrightness(10);
     b.setIconHighLite(true);
     b.setIconHighLiteColor(1);

@@ -215,7 +215,8 @@ TEST_F(FrameFixture, RoundedShadowIsSmoothedOnlyInTheThreeCornerBoxes)
     for (int i = 0; i <= SD; ++i)
         ref.RoundRect(2 * SD - i, 2 * SD - i, W - SD + i, H - SD + i, CD, CD,
                       ProbeFrame::BlendStep(Grey(140), Grey(224), SD, i), gfx::NoBrush);
-    gfx::Region frameRegion = gfx::Region::RoundRect(0, 0, W - SD, H - SD, CD, CD);
+    // The pixels the frame's rounded rectangle covers.
+    gfx::Region frameRegion = gfx::Region::RoundRect(0, 0, W - SD + 1, H - SD + 1, CD, CD);
     ref.RoundRect(0, 0, W - SD, H - SD, CD, CD, RGB(200, 0, 0), RGB(10, 20, 30));
 
     auto inBox = [&](int x, int y) {

@@ -168,7 +168,7 @@ TEST_F(PicButtonTest, PressInsideReleaseOutside)
 TEST_F(PicButtonTest, DisabledButtonStillClicksButDoesNothingElse)
 {
     button->setStyle(1);
-    button->setEnabled(false);
+    button->setEnabledProperty(false);
     EXPECT_EQ(Shown(), "dis");
     Move(button.get(), {5, 5});
     ClickAt(button.get(), {5, 5});
@@ -185,7 +185,7 @@ TEST_F(PicButtonTest, ValueTwo)
     button->setStyle(1);
     button->setValue(2);
     EXPECT_EQ(Shown(), "up"); // other values leave the picture
-    button->setEnabled(true);
+    button->setEnabledProperty(true);
     EXPECT_EQ(Shown(), "up");
     Press(button.get(), {5, 5});
     EXPECT_EQ(Shown(), "hot");
@@ -208,10 +208,10 @@ TEST_F(PicButtonTest, StyleValueAndEnabledSets)
     button->setStyle(5);
     EXPECT_EQ(Shown(), "up");
     EXPECT_EQ(button->Value(), 0);
-    button->setEnabled(false);
+    button->setEnabledProperty(false);
     button->setValue(1); // Value does not look at Enabled
     EXPECT_EQ(Shown(), "down");
-    button->setEnabled(true);
+    button->setEnabledProperty(true);
     EXPECT_EQ(Shown(), "down");
     button->setImageDown(hot); // holders only: the shown picture stays
     EXPECT_EQ(Shown(), "down");
@@ -254,7 +254,7 @@ TEST_F(PicButtonTest, StoredPropertiesRoundTrip)
     button->setStyle(1);
     button->setMaskColor(0x00FF00);
     button->setBackStyle(0);
-    button->setEnabled(false);
+    button->setEnabledProperty(false);
     platform::PropertyBag bag;
     button->WriteProperties(bag);
     EXPECT_EQ(bag.Keys(), QStringList({"Enabled", "ImageDown", "ImageHot", "ImageDisabled", "ImageUp", "Style",
@@ -323,9 +323,9 @@ TEST_F(PicButtonTest, CaptureIsReleasedWhenDisabledOrHidden)
     button->show();
     Move(button.get(), {5, 5});
     ASSERT_TRUE(button->HasCapture());
-    button->setEnabled(false);
+    button->setEnabledProperty(false);
     EXPECT_FALSE(button->HasCapture());
-    button->setEnabled(true);
+    button->setEnabledProperty(true);
     Move(button.get(), {5, 5});
     ASSERT_TRUE(button->HasCapture());
     button->hide();

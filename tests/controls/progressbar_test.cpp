@@ -147,7 +147,7 @@ TEST_F(BarFixture, EveryPropertySetNotifiesAndRedraws)
         {"Max", [&] { bar->setMax(300); }},
         {"Min", [&] { bar->setMin(1); }},
         {"RoundedValue", [&] { bar->setRoundedValue(7); }},
-        {"Enabled", [&] { bar->setEnabled(false); }},
+        {"Enabled", [&] { bar->setEnabledProperty(false); }},
         {"Theme", [&] { bar->setTheme(4); }},
         {"TextStyle", [&] { bar->setTextStyle(2); }},
         {"Orientations", [&] { bar->setOrientations(2); }},
@@ -189,12 +189,18 @@ TEST_F(BarFixture, HorizontalBandsAndFillInTheThemeColours)
         // Upper bands: a gradient over rows 0 to 9 (row 0 is the border).
         EXPECT_EQ(At(75, 1), Grad(t.c[0], t.c[1], 10, 1)) << t.theme;
         EXPECT_EQ(At(25, 5), Grad(t.c[4], t.c[5], 10, 5)) << t.theme;
-        // The last row and column lie outside the border's rectangle.
+        // The last row and column lie outside the border's rectangle, and
+        // outside the window shape: they are never shown.
         EXPECT_EQ(At(75, 19), Grad(t.c[2], t.c[3], 10, 9)) << t.theme;
         EXPECT_EQ(At(99, 10), t.c[2]) << t.theme;
-        // Border: rounded outline (0, 0) to (99, 19).
-        for (auto [x, y] : {std::pair{50, 0}, {0, 10}, {98, 10}, {50, 18}, {25, 18}})
+        EXPECT_FALSE(bar->mask().contains(QPoint(75, 19)));
+        EXPECT_FALSE(bar->mask().contains(QPoint(99, 10)));
+        // Border: rounded outline (0, 0) to (99, 19), the window's last
+        // column and row.
+        for (auto [x, y] : {std::pair{50, 0}, {0, 10}, {98, 10}, {50, 18}, {25, 18}}) {
             EXPECT_EQ(At(x, y), t.c[8]) << t.theme << " border " << x << "," << y;
+            EXPECT_TRUE(bar->mask().contains(QPoint(x, y))) << x << "," << y;
+        }
     }
 }
 
@@ -257,7 +263,7 @@ TEST_F(BarFixture, DisabledBarIsGreyOnEveryRedraw)
 {
     bar->setTheme(8);
     bar->setValue(50);
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     const ThemeRow& t = kThemeRows[2];
     EXPECT_EQ(ProbeBar::GreyColour(RGB(250, 253, 254)), Grey(252));
     EXPECT_EQ(ProbeBar::GreyColour(RGB(1, 1, 2)), Grey(1));   // 1.33
@@ -273,7 +279,7 @@ TEST_F(BarFixture, DisabledBarIsGreyOnEveryRedraw)
     const auto before = bar->m_Colours;
     bar->setTheme(11);
     EXPECT_EQ(bar->m_Colours, before);
-    bar->setEnabled(true);
+    bar->setEnabledProperty(true);
     EXPECT_EQ(bar->m_Colours, before);
     bar->setTheme(8);
     EXPECT_EQ(bar->m_Colours[0], t.c[0]);
@@ -307,8 +313,11 @@ TEST_F(BarFixture, WindowShapeIsTheRoundedRectangleSetOnlyWhenItChanges)
     EXPECT_EQ(bar->Shape(), gfx::Region::RoundRect(0, 0, 100, 20, 5, 5));
     EXPECT_FALSE(bar->mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(bar->mask().contains(QPoint(50, 0)));
-    EXPECT_TRUE(bar->mask().contains(QPoint(99, 10)));
-    EXPECT_FALSE(bar->mask().contains(QPoint(100, 10)));
+    // Columns 0 to 98 and rows 0 to 18: the shape ends with the border.
+    EXPECT_TRUE(bar->mask().contains(QPoint(98, 10)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(99, 10)));
+    EXPECT_TRUE(bar->mask().contains(QPoint(50, 18)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(50, 19)));
     const int updates = bar->MaskUpdates();
     for (int v = 0; v <= 100; v += 10)
         bar->setValue(v);
@@ -320,7 +329,8 @@ TEST_F(BarFixture, WindowShapeIsTheRoundedRectangleSetOnlyWhenItChanges)
     host.show();
     bar->resize(120, 20);
     EXPECT_EQ(bar->MaskUpdates(), updates + 2);
-    EXPECT_TRUE(bar->mask().contains(QPoint(119, 10)));
+    EXPECT_TRUE(bar->mask().contains(QPoint(118, 10)));
+    EXPECT_FALSE(bar->mask().contains(QPoint(119, 10)));
 }
 
 TEST_F(BarFixture, CaptionTextByStyle)
@@ -414,7 +424,7 @@ TEST_F(BarFixture, CaptionEffectsDrawInOrder)
         EXPECT_EQ(bar->draws, c.draws) << c.effect;
     }
     // Disabled: main and effect colours grey, the mid grey of raised and sunken as it is.
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     bar->setTextEffect(2);
     const QList<Draw> greyed{{0, -1, A, Grey(200)}, {2, 1, A, mid}, {1, 0, A, Grey(20)}};
     EXPECT_EQ(bar->draws, greyed);
@@ -541,7 +551,7 @@ TEST_F(BarFixture, StoredPropertiesRoundTripInTheirOrder)
     bar->setMin(5);
     bar->setValue(250);
     bar->setRoundedValue(0);
-    bar->setEnabled(false);
+    bar->setEnabledProperty(false);
     bar->setTheme(9);
     bar->setTextStyle(2);
     bar->setTextFont(fonts::Make(QStringLiteral("Tahoma"), 10, true));

@@ -231,7 +231,7 @@ TEST_F(SliderTest, VolumeSliderPressOffTheThumb)
 TEST_F(SliderTest, DisabledPressStartsNothingButReleaseInsideClicks)
 {
     ucSlider* s = Horizontal40();
-    s->setEnabled(false);
+    s->setEnabledProperty(false);
     Press(s, {30, 5});
     Move(s, {35, 5}, Qt::LeftButton);
     EXPECT_FALSE(s->Dragging());

@@ -100,7 +100,7 @@ TEST(GfxSurface, RectangleOutlineInPenAndInsideInBrush)
     EXPECT_EQ(Painted(s, 0), Region::Rect(1, 1, 6, 5).Subtracted(Region::Rect(2, 2, 5, 4)));
 }
 
-TEST(GfxSurface, ShapesWithoutPenFillExactlyTheirRegion)
+TEST(GfxSurface, ShapesCoverTheRegionOneColumnAndRowLarger)
 {
     struct P { int l, t, r, b, ew, eh; } params[] = {
         {0, 0, 20, 10, 10, 10}, {2, 1, 17, 12, 6, 4}, {-3, -2, 30, 9, 50, 50}, {0, 0, 5, 5, 0, 0}, {1, 1, 9, 3, 3, 7},
@@ -109,14 +109,15 @@ TEST(GfxSurface, ShapesWithoutPenFillExactlyTheirRegion)
         Surface s(24, 14, 0);
         s.RoundRect(p.l, p.t, p.r, p.b, p.ew, p.eh, NoPen, kGreen);
         const Region clip = Region::Rect(0, 0, 24, 14);
-        EXPECT_EQ(Painted(s, 0), Region::RoundRect(p.l, p.t, p.r, p.b, p.ew, p.eh).Intersected(clip)) << p.l << " " << p.ew;
+        EXPECT_EQ(Painted(s, 0), Region::RoundRect(p.l, p.t, p.r + 1, p.b + 1, p.ew, p.eh).Intersected(clip))
+            << p.l << " " << p.ew;
         s.Clear(0);
         s.Ellipse(p.l, p.t, p.r, p.b, NoPen, kGreen);
-        EXPECT_EQ(Painted(s, 0), Region::Ellipse(p.l, p.t, p.r, p.b).Intersected(clip));
+        EXPECT_EQ(Painted(s, 0), Region::Ellipse(p.l, p.t, p.r + 1, p.b + 1).Intersected(clip));
         // With a pen the shape covers the same pixels.
         s.Clear(0);
         s.Ellipse(p.l, p.t, p.r, p.b, kRed, kGreen);
-        EXPECT_EQ(Painted(s, 0), Region::Ellipse(p.l, p.t, p.r, p.b).Intersected(clip));
+        EXPECT_EQ(Painted(s, 0), Region::Ellipse(p.l, p.t, p.r + 1, p.b + 1).Intersected(clip));
     }
 }
 
@@ -196,23 +197,26 @@ TEST(GfxSurface, PictureSilhouettes)
 
 TEST(GfxRegion, RoundRectCornersAndDroppedEdges)
 {
+    // Columns 0 to 8 and rows 0 to 4: the last column and row of (0, 0, 10, 6)
+    // are left out, and the corners are those of the 9 x 5 shape.
     const auto rows = Rows(Region::RoundRect(0, 0, 10, 6, 4, 4), 11, 7);
     const std::vector<std::string> expected = {
-        ".########..",
-        "##########.",
-        "##########.",
-        "##########.",
-        "##########.",
-        ".########..",
+        ".#######...",
+        "#########..",
+        "#########..",
+        "#########..",
+        ".#######...",
+        "...........",
         "...........",
     };
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(Region::RoundRect(0, 0, 10, 6, 0, 0), Region::Rect(0, 0, 10, 6));
+    EXPECT_EQ(Region::RoundRect(0, 0, 10, 6, 0, 0), Region::Rect(0, 0, 9, 5));
+    EXPECT_TRUE(Region::RoundRect(0, 0, 1, 6, 4, 4).IsEmpty());
 }
 
 TEST(GfxRegion, EllipseIsSymmetricAndInscribed)
 {
-    const Region e = Region::Ellipse(0, 0, 9, 5);
+    const Region e = Region::Ellipse(0, 0, 10, 6); // columns 0 to 8, rows 0 to 4
     EXPECT_EQ(e.Bounds(), QRect(0, 0, 9, 5));
     EXPECT_FALSE(e.Contains(0, 0));
     EXPECT_TRUE(e.Contains(4, 2));
@@ -223,7 +227,7 @@ TEST(GfxRegion, EllipseIsSymmetricAndInscribed)
             EXPECT_EQ(e.Contains(x, y), e.Contains(8 - x, y));
             EXPECT_EQ(e.Contains(x, y), e.Contains(x, 4 - y));
         }
-    EXPECT_TRUE(Region::Ellipse(3, 3, 3, 9).IsEmpty());
+    EXPECT_TRUE(Region::Ellipse(3, 3, 4, 9).IsEmpty());
 }
 
 TEST(GfxRegion, CombineContainsAndPerPixelTests)

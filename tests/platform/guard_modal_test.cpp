@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/guard.h"
+#include "platform/terminator.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -37,6 +38,19 @@ TEST(Guard, TheTestMainFailsATestThatSwallowsAFault)
 {
     EXPECT_NONFATAL_FAILURE(platform::Guarded("Test.fault", [] { throw std::runtime_error("oops"); }),
                             "unexpected error swallowed in Test.fault: oops");
+}
+
+TEST(Guard, EndingTheProcessRunsEveryFlushAfterAFailingOne)
+{
+    QStringList log, ran;
+    platform::SetDebugLogObserver([&](const QString& t) { log << t; });
+    platform::AddFlushCallback([&] { ran << "settings"; platform::Raise(61); });
+    platform::AddFlushCallback([&] { ran << "files"; });
+    platform::EndProcess();
+    platform::ResetTerminator(); // the callbacks see this test's locals
+    EXPECT_EQ(ran, QStringList({"settings", "files"}));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QLatin1String("platform::EndProcess: abandoned after error 61")));
 }
 
 TEST(ModalSeam, ScriptAnswersTheShownDialog)

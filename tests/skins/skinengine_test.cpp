@@ -1,4 +1,5 @@
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "skins/skinengine.h"
 #include "support/skins_helpers.h"
 #include "support/testenv.h"
@@ -222,6 +223,25 @@ TEST_F(SkinEngine, RefusedFileLeavesNoSkinApplied)
     ExpectOriginalLook();
     EXPECT_EQ(skinengine::SkinStart(qvtest::Home() + "/none.urf"), 0);
     ExpectOriginalLook();
+}
+
+TEST_F(SkinEngine, RefusedFileWritesWhyAndWhereToTheDebugLog)
+{
+    QStringList log;
+    platform::SetDebugLogObserver([&](const QString& t) { log << t; });
+    const QString bad = skinstest::WriteFile(qvtest::Home() + "/bad.urf", MinimalSkin("colour = #000000\n"));
+    const QString noColours = skinstest::WriteFile(qvtest::Home() + "/short.urf", "urf 1\n");
+    const QString good = skinstest::WriteFile(qvtest::Home() + "/good.urf", MinimalSkin());
+    EXPECT_EQ(skinengine::SkinStart(bad), 0);
+    EXPECT_EQ(skinengine::SkinStart(noColours), 0);
+    EXPECT_EQ(skinengine::SkinStart(qvtest::Home() + "/none.urf"), 0);
+    ASSERT_NE(skinengine::SkinStart(good), 0); // an accepted file writes nothing
+    skinengine::SkinRemove();
+    EXPECT_EQ(log, QStringList({
+                       "Skin file refused: " + bad + ", line 10: Unknown key: colour",
+                       "Skin file refused: " + noColours + ": Missing colour: window",
+                       "Skin file refused: " + qvtest::Home() + "/none.urf: The skin file cannot be read",
+                   }));
 }
 
 TEST_F(SkinEngine, RemoveWithoutSkinChangesNothing)

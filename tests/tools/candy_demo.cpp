@@ -46,7 +46,7 @@ void PutInState(CandyButton* b, int state)
         break;
     }
     case 4: b->setChecked(true); break;
-    case 5: b->setEnabled(false); break;
+    case 5: b->setEnabledProperty(false); break;
     default: break;
     }
 }
