@@ -1,5 +1,7 @@
 #include "scheduler/unitfile.h"
 
+#include "platform/text.h"
+
 #include <QCryptographicHash>
 
 namespace scheduler::unit {
@@ -10,18 +12,6 @@ bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
 
 QString Hex2(unsigned v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); }
-
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // Reads one C escape after a backslash at text[i] (i points at the letter);
 // appends what it stands for and moves i past it. False on a bad escape.
@@ -35,7 +25,7 @@ bool ReadEscape(const QString& text, qsizetype& i, QString& out)
         for (int k = 1; k <= count; ++k) {
             if (i + k >= text.size())
                 return false;
-            const int d = HexValue(text[i + k]);
+            const int d = platform::HexDigitValue(text[i + k]);
             if (d < 0 || d >= base)
                 return false;
             value = value * base + char32_t(d);
@@ -115,8 +105,8 @@ QString UnescapeName(const QString& escaped)
     QByteArray bytes;
     for (qsizetype i = 0; i < escaped.size(); ++i) {
         if (escaped[i] == QLatin1Char('\\') && i + 3 < escaped.size() && escaped[i + 1] == QLatin1Char('x')) {
-            const int hi = HexValue(escaped[i + 2]);
-            const int lo = HexValue(escaped[i + 3]);
+            const int hi = platform::HexDigitValue(escaped[i + 2]);
+            const int lo = platform::HexDigitValue(escaped[i + 3]);
             if (hi >= 0 && lo >= 0) {
                 bytes.append(char(hi * 16 + lo));
                 i += 3;
@@ -239,8 +229,8 @@ QString DecodeValue(const QString& value)
     QString out;
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('%') && i + 2 < value.size()) {
-            const int hi = HexValue(value[i + 1]);
-            const int lo = HexValue(value[i + 2]);
+            const int hi = platform::HexDigitValue(value[i + 1]);
+            const int lo = platform::HexDigitValue(value[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += QChar(char16_t(hi * 16 + lo));
                 i += 2;

@@ -5,12 +5,13 @@
 #include "scheduler/fakebackend.h"
 #include "scheduler/schedule.h"
 #include "scheduler/taskproperties.h"
-#include "systemd_tools.h"
+#include "scheduler_tools.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace scheduler;
+using qvtest::ErrorOf;
 
 namespace {
 
@@ -43,17 +44,6 @@ protected:
     std::shared_ptr<FakeBackend> fake = std::make_shared<FakeBackend>();
 };
 
-// The error number a call fails with (0: it did not fail).
-template <class F>
-int ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 TASK_TRIGGER Once(const QDateTime& at) { return DefaultTrigger(at); }
 
@@ -72,18 +62,18 @@ TEST_F(ScheduleTest, CreateFindAndDelete)
     EXPECT_EQ(fake->tasks.value("top music").creator, "Quorvane"); // stored at once
     EXPECT_EQ(s.Job("TOP MUSIC"), task);
     EXPECT_EQ(s.Job(1), task);
-    EXPECT_EQ(ErrorOf([&] { s.Job(2); }), platform::ErrSubscript);
-    EXPECT_EQ(ErrorOf([&] { s.Job("Other"); }), platform::ErrInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { s.Job(2); }).number, platform::ErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { s.Job("Other"); }).number, platform::ErrInvalidCall);
 
     // The same name in another case is the same task: nothing is added.
     fake->calls.clear();
-    EXPECT_EQ(ErrorOf([&] { s.CreateTask("top MUSIC"); }), HR_FILE_EXISTS);
+    EXPECT_EQ(ErrorOf([&] { s.CreateTask("top MUSIC"); }).number, HR_FILE_EXISTS);
     EXPECT_EQ(s.Count(), 1);
     EXPECT_EQ(fake->calls, QStringList{"NewWorkItem top MUSIC"});
 
     // Deleting a position outside the list changes nothing; a name is found
     // in any case and deleted as "<name>.job".
-    EXPECT_EQ(ErrorOf([&] { s.Delete(2); }), platform::ErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { s.Delete(2); }).number, platform::ErrSubscript);
     s.Delete("top music");
     EXPECT_EQ(s.Count(), 0);
     EXPECT_EQ(fake->calls.last(), "Delete Top Music.job");
@@ -103,9 +93,9 @@ TEST_F(ScheduleTest, RefreshListsWhatTheSchedulerHasAndSkipsFailures)
     EXPECT_EQ(s.Job("B")->Triggers().Count(), 1);
     EXPECT_TRUE(fake->calls.contains("Load b"));
     // Listed under its name, though it could not be opened.
-    EXPECT_EQ(ErrorOf([&] { s.Job("broken")->ApplicationName(); }), 91);
+    EXPECT_EQ(ErrorOf([&] { s.Job("broken")->ApplicationName(); }).number, 91);
     // Deleting it asks the scheduler for "<name>.job"; its failure keeps it listed.
-    EXPECT_EQ(ErrorOf([&] { s.Delete("broken"); }), HR_FILE_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { s.Delete("broken"); }).number, HR_FILE_NOT_FOUND);
     EXPECT_EQ(fake->calls.last(), "Delete Broken.job");
     EXPECT_EQ(s.Count(), 3);
 
@@ -131,7 +121,7 @@ TEST_F(ScheduleTest, RefreshDeletesFinishedTasksThatAskForIt)
     EXPECT_EQ(s.Count(), 3);
     EXPECT_TRUE(fake->calls.contains("Delete Done.job"));
     EXPECT_FALSE(fake->tasks.contains("done"));
-    EXPECT_EQ(ErrorOf([&] { s.Job("Done"); }), platform::ErrInvalidCall);
+    EXPECT_EQ(ErrorOf([&] { s.Job("Done"); }).number, platform::ErrInvalidCall);
     for (const char* kept : {"Later", "Keep", "Running"})
         EXPECT_EQ(s.Job(kept)->Name(), kept);
 }
@@ -175,20 +165,20 @@ TEST_F(ScheduleTest, TaskMembersChangeTheTaskUntilItIsSaved)
 
     // A failing scheduler call is the member's error.
     fake->failures["Store T"] = E_ACCESSDENIED;
-    EXPECT_EQ(ErrorOf([&] { task->Save(); }), E_ACCESSDENIED);
+    EXPECT_EQ(ErrorOf([&] { task->Save(); }).number, E_ACCESSDENIED);
     fake->failures["State T"] = SCHED_E_SERVICE_NOT_RUNNING;
-    EXPECT_EQ(ErrorOf([&] { task->Status(); }), SCHED_E_SERVICE_NOT_RUNNING);
+    EXPECT_EQ(ErrorOf([&] { task->Status(); }).number, SCHED_E_SERVICE_NOT_RUNNING);
 }
 
 TEST_F(ScheduleTest, AccountIsTheCurrentUserWithoutPassword)
 {
     Schedule s;
     auto task = s.CreateTask("T");
-    EXPECT_EQ(ErrorOf([&] { task->GetAccountInfo(); }), SCHED_E_ACCOUNT_INFORMATION_NOT_SET);
-    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo(CurrentAccount(), "secret"); }), E_INVALIDARG);
-    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo("someone-else", ""); }), SCHED_E_ACCOUNT_NAME_NOT_FOUND);
-    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo("", ""); }), SCHED_E_ACCOUNT_NAME_NOT_FOUND);
-    EXPECT_EQ(ErrorOf([&] { task->GetAccountInfo(); }), SCHED_E_ACCOUNT_INFORMATION_NOT_SET);
+    EXPECT_EQ(ErrorOf([&] { task->GetAccountInfo(); }).number, SCHED_E_ACCOUNT_INFORMATION_NOT_SET);
+    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo(CurrentAccount(), "secret"); }).number, E_INVALIDARG);
+    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo("someone-else", ""); }).number, SCHED_E_ACCOUNT_NAME_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { task->SetAccountInfo("", ""); }).number, SCHED_E_ACCOUNT_NAME_NOT_FOUND);
+    EXPECT_EQ(ErrorOf([&] { task->GetAccountInfo(); }).number, SCHED_E_ACCOUNT_INFORMATION_NOT_SET);
     task->SetAccountInfo(CurrentAccount(), "");
     EXPECT_EQ(task->GetAccountInfo(), CurrentAccount());
     EXPECT_FALSE(CurrentAccount().isEmpty());
@@ -261,7 +251,7 @@ TEST_F(ScheduleTest, TargetComputerIsSetThenTheListIsRebuilt)
     EXPECT_EQ(fake->calls.mid(1, 2), (QStringList{"SetTargetComputer \\\\other", "Enum"}));
     EXPECT_EQ(s.Count(), 1);
     fake->failures["SetTargetComputer \\\\far"] = HR_BAD_NETPATH;
-    EXPECT_EQ(ErrorOf([&] { s.setTargetComputer("\\\\far"); }), HR_BAD_NETPATH);
+    EXPECT_EQ(ErrorOf([&] { s.setTargetComputer("\\\\far"); }).number, HR_BAD_NETPATH);
 }
 
 TEST_F(ScheduleTest, PropertiesDialogShowsTheTask)
@@ -329,8 +319,8 @@ TEST_F(ScheduleTest, TypedTriggerMembersBelongToOneType)
         for (const Member& m : members) {
             const TASK_TRIGGER before = t->Copy();
             const int expected = m.type == type ? 0 : Trigger::kInvalidTriggerType;
-            EXPECT_EQ(ErrorOf(m.get), expected) << type;
-            EXPECT_EQ(ErrorOf(m.set), expected) << type;
+            EXPECT_EQ(ErrorOf(m.get).number, expected) << type;
+            EXPECT_EQ(ErrorOf(m.set).number, expected) << type;
             if (expected) {
                 EXPECT_EQ(t->Copy(), before);
             }
@@ -353,14 +343,14 @@ TEST_F(ScheduleTest, TriggerValueRules)
     EXPECT_EQ(t->MonthlyDOW_DaysOfTheWeek(), -1); // the word, widened with its sign
     EXPECT_EQ(t->Copy().Type[1], 0xFFFF);
     t->setMonthlyDOW_Months(32767);
-    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDOW_Months(32768); }), platform::ErrOverflow);
-    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDOW_Week(-32769); }), platform::ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDOW_Months(32768); }).number, platform::ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDOW_Week(-32769); }).number, platform::ErrOverflow);
     EXPECT_EQ(t->MonthlyDOW_Months(), 32767);
 
     t->setTriggerType(TASK_TIME_TRIGGER_MONTHLYDATE);
     t->setMonthlyDate_Day(int32_t(0x80000001u)); // all 32 bits
     EXPECT_EQ(t->MonthlyDate_Day(), int32_t(0x80000001u));
-    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDate_Months(70000); }), platform::ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { t->setMonthlyDate_Months(70000); }).number, platform::ErrOverflow);
 
     t->setBeginDay(QDateTime(QDate(2024, 3, 6), QTime(17, 45, 12)));
     EXPECT_EQ(t->BeginDay(), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
@@ -387,7 +377,7 @@ TEST_F(ScheduleTest, TriggerCopyReachesTheTaskOnUpdateAndRelease)
 
     // A record the task refuses leaves the task's trigger as it was.
     t->setTriggerType(9);
-    EXPECT_EQ(ErrorOf([&] { t->Update(); }), E_INVALIDARG);
+    EXPECT_EQ(ErrorOf([&] { t->Update(); }).number, E_INVALIDARG);
     t->Refresh();
     EXPECT_EQ(t->TriggerType(), 0);
 
@@ -396,7 +386,7 @@ TEST_F(ScheduleTest, TriggerCopyReachesTheTaskOnUpdateAndRelease)
     t.reset();
     task->Triggers().Update();
     EXPECT_EQ(item()->StartTime().time(), QTime(9, 15));
-    EXPECT_EQ(ErrorOf([&] { task->Triggers().item(2); }), platform::ErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { task->Triggers().item(2); }).number, platform::ErrSubscript);
 }
 
 TEST_F(ScheduleTest, RemovingTriggers)
@@ -409,7 +399,7 @@ TEST_F(ScheduleTest, RemovingTriggers)
     EXPECT_EQ(list.Count(), 0);
     task->Save();
     EXPECT_TRUE(fake->tasks.value("t").triggers.isEmpty());
-    EXPECT_EQ(ErrorOf([&] { list.Remove(1); }), platform::ErrSubscript);
+    EXPECT_EQ(ErrorOf([&] { list.Remove(1); }).number, platform::ErrSubscript);
 
     // Three triggers at 01:00, 02:00 and 03:00; the first removed while a
     // caller still holds it.

@@ -7,7 +7,7 @@
 #include "scheduler/systemdbackend.h"
 #include "scheduler/unitfile.h"
 #include "support/testenv.h"
-#include "systemd_tools.h"
+#include "scheduler_tools.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace scheduler;
+using qvtest::ErrorOf;
 
 namespace {
 
@@ -87,16 +88,6 @@ protected:
     SystemdOptions options;
 };
 
-template <class F>
-platform::Error ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Error& e) {
-        return e;
-    }
-    return platform::Error(0, "none");
-}
 
 SystemctlResult Answer(int exitCode, const QString& out = QString(), const QString& err = QString())
 {

@@ -1,7 +1,7 @@
 // Trigger maths: run times, the record check, the text, and the calendar
 // expressions systemd runs, checked against systemd's own calendar.
 #include "scheduler/triggercalc.h"
-#include "systemd_tools.h"
+#include "scheduler_tools.h"
 
 #include <gtest/gtest.h>
 

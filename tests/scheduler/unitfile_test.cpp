@@ -1,6 +1,6 @@
 // Unit file text: names, command words, plain and X- values, and lines.
 #include "scheduler/unitfile.h"
-#include "systemd_tools.h"
+#include "scheduler_tools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 #pragma once
-// systemd's own offline tools, where they are installed: calendar
-// expressions evaluated by systemd-analyze and unit files checked by
-// systemd-analyze verify. Neither talks to a running manager.
+// Helpers of the scheduler tests: the error a call fails with, and systemd's
+// own offline tools, where they are installed: calendar expressions
+// evaluated by systemd-analyze and unit files checked by systemd-analyze
+// verify. Neither talks to a running manager.
+#include "platform/error.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
@@ -17,6 +20,18 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QDateTime& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
 
 namespace qvtest {
+
+// The error a call fails with (number 0 when it does not fail).
+template <class F>
+platform::Error ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const platform::Error& e) {
+        return e;
+    }
+    return platform::Error(0, QStringLiteral("none"));
+}
 
 inline QString SystemdAnalyze() { return QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")); }
 
