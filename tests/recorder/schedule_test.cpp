@@ -151,8 +151,11 @@ TEST_F(ScheduleButton, FailuresBeforeAndAfterTheTaskExists)
 
 // The command a scheduled recording runs, started the way its service would
 // start it, records the stream exactly; a hostile station name stays text.
+// The display it was scheduled on is gone: it draws offscreen instead.
 TEST_F(ScheduleButton, ScheduledCommandRecords)
 {
+    if (QFileInfo::exists("/tmp/.X11-unix/X97"))
+        GTEST_SKIP() << "display :97 exists here";
     const QString program = QStringLiteral(QV_TEST_BIN_DIR "/quorvane");
     const QString tool = QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main");
     if (!QFileInfo(tool).isExecutable())
@@ -167,6 +170,23 @@ TEST_F(ScheduleButton, ScheduledCommandRecords)
     ASSERT_TRUE(first.startsWith("port ")) << first.constData();
 
     platform::SetExecutablePathOverride(program);
+    // The session the recording is scheduled from.
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY"), qpa = qgetenv("QT_QPA_PLATFORM");
+    qputenv("DISPLAY", ":97");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("QT_QPA_PLATFORM");
+    struct Restore {
+        QByteArray display, wayland, qpa;
+        ~Restore()
+        {
+            for (auto [name, value] : {std::pair{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}, {"QT_QPA_PLATFORM", qpa}}) {
+                if (value.isNull())
+                    qunsetenv(name);
+                else
+                    qputenv(name, value);
+            }
+        }
+    } restore{display, wayland, qpa};
     FrmQV w;
     const QString station = "$(rm -rf ~) 100% \"Hits\"";
     w.LblStation->setText(station);
@@ -182,6 +202,7 @@ TEST_F(ScheduleButton, ScheduledCommandRecords)
     ASSERT_GE(words.size(), 2);
     EXPECT_EQ(words[0], program);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
     env.insert("HOME", qvtest::Home());
     env.insert("XDG_DATA_HOME", qvtest::DataHome());
     env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
@@ -192,7 +213,8 @@ TEST_F(ScheduleButton, ScheduledCommandRecords)
         ASSERT_EQ(entry.size(), 1);
         env.insert(entry[0].section('=', 0, 0), entry[0].section('=', 1));
     }
-    EXPECT_TRUE(env.value("QT_QPA_PLATFORM").startsWith("offscreen")); // the test draws offscreen
+    EXPECT_EQ(env.value("DISPLAY"), ":97");
+    EXPECT_EQ(env.value("QT_QPA_PLATFORM"), "xcb;offscreen");
 
     QProcess run;
     run.setProcessEnvironment(env);
