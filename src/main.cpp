@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/power.h"
 #include "recorder/frmqv.h"
+#include "scheduler/systemdbackend.h"
 #include "skins/modappskin.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     const QString powerLog = qEnvironmentVariable("QUORVANE_POWER_LOG");
     platform::SetPowerService(powerLog.isEmpty() ? platform::MakeLogindPowerService()
                                                  : platform::MakeLoggingPowerService(powerLog));
+    // Likewise the only place scheduled tasks reach the user's systemd.
+    scheduler::SetSystemctlRunner(scheduler::MakeSystemctlRunner());
 
     modStation::StartupHooks hooks;
     hooks.LoadStations = [] { modStation::LoadStations(); };

@@ -8,6 +8,7 @@ namespace platform {
 
 namespace {
 QString g_programFolderOverride;
+QString g_executableOverride;
 
 QString HomeDir()
 {
@@ -40,6 +41,15 @@ QString ProgramFolder()
     if (QFileInfo(installed).isDir())
         return installed;
     return exeDir;
+}
+
+void SetExecutablePathOverride(const QString& path) { g_executableOverride = path; }
+
+QString ExecutablePath()
+{
+    if (!g_executableOverride.isEmpty())
+        return g_executableOverride;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
 }
 
 } // namespace platform

@@ -18,4 +18,9 @@ QString ProgramFolder();
 // real one.
 void SetProgramFolderOverride(const QString& folder);
 
+// The running program's absolute path (what a scheduled task starts).
+QString ExecutablePath();
+// Tests name another program; an empty text restores the real one.
+void SetExecutablePathOverride(const QString& path);
+
 } // namespace platform

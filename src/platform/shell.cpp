@@ -43,6 +43,19 @@ bool OpenUrl(const QString& url)
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
+bool OpenFolder(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    if (folder.isEmpty() || !fi.isAbsolute() || !fi.isDir())
+        return false;
+    const QString path = fi.canonicalFilePath();
+    if (g_fake) {
+        g_calls.append(Call{QStringLiteral("folder"), path, {}});
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 bool Run(const QString& program, const QStringList& args, const QString& workingDir)
 {
     if (g_fake) {

@@ -1,6 +1,7 @@
 #pragma once
-// Opening links and starting programs. Links open only when they are http
-// or https addresses with a host; programs start from an argument list,
+// Opening links, local folders and starting programs. Links open only when
+// they are http or https addresses with a host; a local open shows an
+// existing folder and nothing else; programs start from an argument list,
 // never through a shell. In tests the calls are recorded instead.
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,16 @@ namespace Shell {
 bool IsWebUrl(const QString& url);
 // Opens a web address in the user's browser; false when refused or failed.
 bool OpenUrl(const QString& url);
+// Shows an existing local folder (absolute path) in the desktop's file
+// manager; false for anything else: files and programs are never opened.
+bool OpenFolder(const QString& folder);
 // Starts a program detached with the given arguments; false when it cannot
 // be started (missing file, not executable).
 bool Run(const QString& program, const QStringList& args, const QString& workingDir = QString());
 
 // ---- faking (tests) ----
 struct Call {
-    QString kind; // "open" or "run"
+    QString kind; // "open", "folder" or "run"
     QString target;
     QStringList args;
 };

@@ -88,6 +88,18 @@ int64_t IntDiv(int64_t a, int64_t b)
     return a / b; // C++ truncates toward zero
 }
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 namespace {
 
 // Reads a decimal number at s[i]; returns false when no digit was found.
@@ -134,19 +146,6 @@ bool ReadDecimal(const QString& s, int& i, double& value)
     return true;
 }
 
-// The value of an ASCII hexadecimal digit, -1 for any other character.
-int DigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 bool ReadHex(const QString& s, int& i, double& value)
 {
     // &H1F or &O17
@@ -161,7 +160,7 @@ bool ReadHex(const QString& s, int& i, double& value)
     int64_t v = 0;
     bool any = false;
     while (j < n) {
-        const int d = DigitValue(s[j]);
+        const int d = HexDigitValue(s[j]);
         if (d < 0 || d >= base)
             break;
         v = v * base + d;

@@ -31,6 +31,9 @@ int InStr(const QString& hay, const QString& needle, int start = 1, bool ignoreC
 // (stream, playlist and station texts are shown this way).
 QString PlainToolTip(const QString& text);
 
+// The value of an ASCII hexadecimal digit, -1 for any other character.
+int HexDigitValue(QChar c);
+
 // ---- numbers ----
 // Round to the nearest integer, halves to the even neighbour.
 double RoundHalfEven(double v);

@@ -7,18 +7,25 @@
 #include "controls/gfxframe.h"
 #include "controls/progressbar.h"
 #include "listener/frmlisten.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/propertybag.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "recorder/cmdswitches.h"
 #include "recorder/streamclient.h"
 #include "scheduler/modshutdown.h"
+#include "scheduler/schedule.h"
+#include "scheduler/systemdbackend.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -309,6 +316,7 @@ void FrmQV::BuildControls()
 
     // Wiring. Every handler catches its own failures.
     connect(cmdRecord, &controls::CandyButton::Click, this, &FrmQV::cmdRecord_Click);
+    connect(cmdSchedule, &controls::CandyButton::Click, this, &FrmQV::cmdSchedule_Click);
     connect(cmdMonitor, &controls::CandyButton::Click, this, &FrmQV::cmdMonitor_Click);
     connect(cmdStations, &controls::CandyButton::Click, this, &FrmQV::cmdStations_Click);
     connect(cmdListen, &controls::CandyButton::Click, this, &FrmQV::cmdListen_Click);
@@ -463,6 +471,62 @@ void FrmQV::cmdRecord_Click()
         client_->cmdRecord_Click();
     } catch (...) {
     }
+}
+
+QString FrmQV::BuildCommandLine() const
+{
+    RecordingSwitches s;
+    s.Save = txtSave->text();
+    s.Stream = txtStream->text();
+    s.Station = LblStation->text();
+    s.SingleSong = chkSingleSong->isChecked();
+    s.Hibernate = ChkHibernate->isChecked();
+    s.ShutDown = ChkShutDown->isChecked();
+    s.OptBreak = optBreak[0]->isChecked() ? 0 : optBreak[1]->isChecked() ? 1 : -1;
+    s.BreakText[0] = txtBreak[0]->text();
+    s.BreakText[1] = txtBreak[1]->text();
+    return ::BuildCommandLine(s);
+}
+
+QString FrmQV::BuildTaskName(const QDateTime& now) const { return ::BuildTaskName(LblStation->text(), now); }
+
+// A one-shot task, an hour from now, that starts this program with the
+// recording's switches. Once the task exists, each step is skipped on its
+// own when it fails.
+void FrmQV::cmdSchedule_Click()
+{
+    const char* const where = "FrmQV::cmdSchedule_Click";
+    const QDateTime now = platform::Clock::Instance().Now();
+    QString folder;
+    std::shared_ptr<Task> task;
+    if (!platform::Guarded(where, [&] {
+            folder = platform::ProgramFolder() + QLatin1Char('/');
+            const QString name = BuildTaskName(now);
+            Schedule schedule;
+            task = schedule.CreateTask(name);
+        }))
+        return;
+    auto step = [where](auto&& f) { platform::Guarded(where, f); };
+    step([&] { task->setApplicationName(QFileInfo(platform::ExecutablePath()).fileName()); });
+    step([&] { task->setCreator(AppTitle); });
+    step([&] { task->setCommandLine(BuildCommandLine()); });
+    step([&] { task->setComment(QStringLiteral("Recording from ") + LblStation->text()); });
+    step([&] { task->setWorkingDirectory(folder); });
+    step([&] { task->setFlags(9219); }); // interactive, delete when done, only when online and logged on
+    step([&] {
+        const std::shared_ptr<Trigger> t = task->Triggers().Add();
+        const QDateTime at = now.addSecs(3600);
+        t->setBeginDay(at);
+        t->setStartTime(at);
+        t->setTriggerType(scheduler::TASK_TIME_TRIGGER_ONCE);
+    });
+    step([&] { task->SetAccountInfo(scheduler::CurrentAccount(), QString()); });
+    step([&] { task->Save(); });
+    step([&] { task->ShowProperties(this); });
+    step([&] {
+        if (Dialogs::MsgBox(QStringLiteral("Do you wish open Task Scheduler?"), Dialogs::vbYesNo, AppTitle, this) == Dialogs::vbYes)
+            Shell::OpenFolder(scheduler::UnitFolder());
+    });
 }
 
 void FrmQV::ChkHibernate_Click()

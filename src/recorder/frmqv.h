@@ -10,6 +10,7 @@
 // closes.
 #include "platform/ambient.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QString>
 #include <QTimer>
@@ -123,6 +124,7 @@ public:
     // ---- handlers (connected in the constructor; public for the tests) ----
     void Form_Load();
     void cmdRecord_Click();
+    void cmdSchedule_Click();
     void cmdMonitor_Click();
     void cmdStations_Click();
     void cmdListen_Click();
@@ -145,6 +147,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The command line and the name of a scheduled recording of this window.
+    QString BuildCommandLine() const;
+    QString BuildTaskName(const QDateTime& now) const;
     void BuildControls();
     void ApplySwitches();
     void PlaceMonitor();
