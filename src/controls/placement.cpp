@@ -15,24 +15,30 @@ void PlaceTwips(QWidget* w, int left, int top, int width, int height)
 
 void PlaceTwips(QWidget* w, const TwipsRect& r) { PlaceTwips(w, r.left, r.top, r.width, r.height); }
 
+namespace {
+
+template <class Control>
+Control* Place(QWidget* parent, const QString& name, const platform::PropertyBag& properties, const TwipsRect& r)
+{
+    auto* c = new Control(parent);
+    c->setObjectName(name);
+    c->ReadProperties(properties);
+    PlaceTwips(c, r);
+    return c;
+}
+
+} // namespace
+
 CandyButton* PlaceCandyButton(QWidget* parent, const QString& name, const platform::PropertyBag& properties,
                               const TwipsRect& r)
 {
-    auto* b = new CandyButton(parent);
-    b->setObjectName(name);
-    b->ReadProperties(properties);
-    PlaceTwips(b, r);
-    return b;
+    return Place<CandyButton>(parent, name, properties, r);
 }
 
 GFXFrameX* PlaceFramePanel(QWidget* parent, const QString& name, const platform::PropertyBag& properties,
                            const TwipsRect& r)
 {
-    auto* f = new GFXFrameX(parent);
-    f->setObjectName(name);
-    f->ReadProperties(properties);
-    PlaceTwips(f, r);
-    return f;
+    return Place<GFXFrameX>(parent, name, properties, r);
 }
 
 } // namespace controls

@@ -11,26 +11,17 @@
 #include "grid/imagelist.h"
 #include "grid/lynxgrid.h"
 #include "platform/fonts.h"
+#include "support/window_shot.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
+using qvtest::Pump;
 
 QPixmap PlayIcon(const QColor& c)
 {

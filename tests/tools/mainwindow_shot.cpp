@@ -11,30 +11,12 @@
 #include "mainwindow/programhooks.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "support/window_shot.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QScreen>
-#include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,18 +39,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QWidget* window = FrmStationsInstance;
-    Pump(settle);
-    QImage shot;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        shot = screen->grabWindow(window->winId()).toImage();
-    if (shot.isNull() || shot.size() != window->size())
-        shot = window->grab().toImage();
-    QDir().mkpath(QFileInfo(out).absolutePath());
-    if (!shot.save(out)) {
-        std::fprintf(stderr, "cannot save %s\n", qPrintable(out));
+    qvtest::Pump(settle);
+    if (!qvtest::SaveWindowShot(window, out))
         return 1;
-    }
-    std::printf("saved %s (%dx%d)\n", qPrintable(out), shot.width(), shot.height());
+    std::printf("saved %s (%dx%d)\n", qPrintable(out), window->width(), window->height());
     std::fflush(stdout);
     std::_Exit(0); // no shut-down: the station file stays as it was
 }
