@@ -1,14 +1,10 @@
 #pragma once
-// Helpers of the demos and screenshot tools: running the event loop for a
-// while, and saving a picture of a window.
+// Saving a picture of a window, for the screenshot tools.
 #include <QString>
 
 class QWidget;
 
 namespace qvtest {
-
-// Runs the event loop for ms milliseconds.
-void Pump(int ms);
 
 // Saves a picture of a top-level window: the screen's copy of it where the
 // platform gives one (under Xvfb), else the window drawn by itself

@@ -11,17 +11,26 @@
 #include "grid/imagelist.h"
 #include "grid/lynxgrid.h"
 #include "platform/fonts.h"
-#include "support/window_shot.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-using qvtest::Pump;
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
 
 QPixmap PlayIcon(const QColor& c)
 {

@@ -11,15 +11,30 @@
 #include "support/http_fixture.h"
 #include "support/listener_media.h"
 #include "support/testenv.h"
-#include "support/window_shot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 
-using qvtest::Pump;
+namespace {
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,8 +96,16 @@ int main(int argc, char** argv)
     }
     Pump(1500);
 
-    if (!qvtest::SaveWindowShot(window, out))
+    QImage shot;
+    if (QScreen* screen = window->screen())
+        shot = screen->grabWindow(window->winId()).toImage();
+    if (shot.isNull() || shot.size() != window->size())
+        shot = window->grab().toImage();
+    QDir().mkpath(QFileInfo(out).absolutePath());
+    if (!shot.save(out)) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(out));
         return 1;
+    }
     std::printf("title: %s\nplayer: state %d, %s\nsaved: %s\n", qPrintable(window->Caption()),
                 window->MPlayer->playState(), qPrintable(window->MPlayer->status()), qPrintable(out));
     window->close();

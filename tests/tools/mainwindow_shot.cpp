@@ -11,6 +11,7 @@
 #include "mainwindow/programhooks.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "support/testenv.h"
 #include "support/window_shot.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QWidget* window = FrmStationsInstance;
-    qvtest::Pump(settle);
+    qvtest::WaitFor([] { return false; }, settle); // lets the window settle
     if (!qvtest::SaveWindowShot(window, out))
         return 1;
     std::printf("saved %s (%dx%d)\n", qPrintable(out), window->width(), window->height());
