@@ -1,24 +1,27 @@
 // Quorvane: a catalogue of internet radio stations that plays and records
 // their streams.
 #include "app/modstation.h"
-#include "catalogue/station.h"
+#include "mainwindow/programhooks.h"
 #include "platform/fonts.h"
 #include "platform/power.h"
-#include "recorder/frmqv.h"
 #include "scheduler/systemdbackend.h"
-#include "skins/modappskin.h"
 
 #include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
-    // Keep the command line as given, before Qt takes its own options out.
+    // The command line is the program's own: Qt is given the program name
+    // only, so no word of it (a station name holding "-reverse", say) is
+    // ever taken for one of Qt's options.
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    char programName[] = "quorvane";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    int qtArgc = 1;
 
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     fonts::EnsureRegistered();
 
@@ -30,14 +33,7 @@ int main(int argc, char** argv)
     // Likewise the only place scheduled tasks reach the user's systemd.
     scheduler::SetSystemctlRunner(scheduler::MakeSystemctlRunner());
 
-    modStation::StartupHooks hooks;
-    hooks.LoadStations = [] { modStation::LoadStations(); };
-    hooks.SaveStations = [] { modStation::SaveStations(); };
-    hooks.StationsChanged = [] { return StationsChanged; };
-    hooks.LoadRecordingWindow = []() -> QWidget* { return new FrmQV(); };
-    ModAppSkin::InstallStartupHooks(hooks);
-    modStation::SetStartupHooks(hooks);
-
+    mainwindow::InstallProgramHooks();
     if (!modStation::Main(args))
         return 0;
     return app.exec();

@@ -74,6 +74,18 @@ void TakeOverShippedList(const QString& programFolder)
     SaveConfig(kTakenOverKey, identity);
 }
 
+// A first start finds no station file: the program folder's starter
+// catalogue becomes it, so the user begins with stations rather than with
+// the damaged-file message. A station file that is there, damaged or not,
+// is left alone. Failures are skipped.
+void InstallStarterCatalogue(const QString& programFolder)
+{
+    const QString mine = DataFolder + QStringLiteral("Stations.txt");
+    if (QFileInfo::exists(mine) || QFileInfo(mine).isSymLink())
+        return;
+    platform::CopyFileReplacing(programFolder + QLatin1Char('/') + StarterCatalogueName(), mine);
+}
+
 void EndIfNothingVisible()
 {
     for (QWidget* w : platform::LoadedWindows())
@@ -85,6 +97,8 @@ void EndIfNothingVisible()
 
 void SetStartupHooks(const StartupHooks& hooks) { g_hooks = hooks; }
 StartupHooks& Hooks() { return g_hooks; }
+
+QString StarterCatalogueName() { return QStringLiteral("StarterStations.txt"); }
 
 QString DefaultTrimToolCommand()
 {
@@ -209,6 +223,7 @@ bool Main(const QStringList& args)
         }
 
         LogDebug(QStringLiteral("11: Main Init - Load data structures "));
+        InstallStarterCatalogue(programFolder);
         if (g_hooks.LoadStations)
             g_hooks.LoadStations();
         LogDebug(QStringLiteral("12: Main Init - Load Main Screen"));

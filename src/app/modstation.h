@@ -24,6 +24,11 @@ struct StartupHooks {
 void SetStartupHooks(const StartupHooks& hooks);
 StartupHooks& Hooks();
 
+// The starter catalogue in the program folder: a station file that a first
+// start copies into the data folder when that has none. Its name is not the
+// shipped list's "Stations.txt", so no start ever takes it over.
+QString StarterCatalogueName();
+
 // The default trim-tool command.
 QString DefaultTrimToolCommand();
 

@@ -24,6 +24,7 @@ QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
 StationCategories Categories;
 bool StationsChanged = false;
+uint32_t CatalogueGeneration = 0;
 QString StationFileName = QStringLiteral("Stations.txt");
 QString FieldSeparator;
 
@@ -491,6 +492,7 @@ void AddCategory(StationCategories& collection, const QString& category) { colle
 
 void LoadStations()
 {
+    ++CatalogueGeneration;
     StationCount = 0;
     Stations = QList<StationRecord>(1);
     Categories.clear();

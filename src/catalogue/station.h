@@ -59,6 +59,10 @@ extern StationCategories Categories;
 // The catalogue changed since it was loaded; shut-down saves only when it is
 // set. Nothing here clears it, a save included.
 extern bool StationsChanged;
+// Advanced whenever the stations are renumbered (each load, deleting all
+// stations): a station index taken earlier names the same station only
+// while the generation it was taken under is still the current one.
+extern uint32_t CatalogueGeneration;
 // "Stations.txt"; start-up sets it.
 extern QString StationFileName;
 // The field separator: line 2 of the file last read; "±" when empty at save.

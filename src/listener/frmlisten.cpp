@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "catalogue/filedl.h"
 #include "catalogue/playlist.h"
+#include "catalogue/station.h"
 #include "controls/candybutton.h"
 #include "listener/listenplayer.h"
 #include "listener/stationupdate.h"
@@ -43,7 +44,7 @@ bool HoldsText(const QString& hay, const QString& needle) { return platform::InS
 
 } // namespace
 
-FrmListen::FrmListen(QWidget* parent) : platform::HostWindow(parent)
+FrmListen::FrmListen(QWidget* parent) : platform::HostWindow(parent), Generation(CatalogueGeneration)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setBackColor(platform::RGB(1, 0, 0));
@@ -221,7 +222,7 @@ void FrmListen::UpdateLastDate()
     auto* target = dynamic_cast<StationUpdater*>(FrmStationsInstance.data());
     if (!target)
         return;
-    target->Update(1, ARow, listener::GeneralDateText(platform::Clock::Instance().Now()));
+    target->Update(1, ARow, listener::GeneralDateText(platform::Clock::Instance().Now()), Generation);
 }
 
 void FrmListen::cmdFullScreen_Click()

@@ -4,13 +4,14 @@
 //
 // The caller sets ARow, StreamURL and stationName, shows the window (the
 // preload window, ARow -3, is never shown) and calls Play once. A window
-// for a catalogue row reports to the main window (StationUpdater) each time
+// for a catalogue station reports to the main window (StationUpdater) each time
 // its player's status changes while playing. The window deletes itself when
 // it closes.
 #include "platform/ambient.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 class FileDL;
 class QLabel;
@@ -30,7 +31,8 @@ public:
 
     // ---- set by the caller before Play ----
     QString StreamURL;   // stream address, playlist address (".pls") or file; cleared when loading fails
-    int ARow = 0;        // the main window's grid row; negative: none; -3: preload mode
+    int ARow = 0;        // the station's index in Stations; negative: none; -3: preload mode
+    uint32_t Generation; // the CatalogueGeneration ARow belongs to (the current one when made)
     QString stationName; // shown in the titles
     QString InfoUrl;     // kept for callers; the window does not use it
     QString strStatus;   // kept for callers; the window does not use it

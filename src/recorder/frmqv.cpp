@@ -5,6 +5,7 @@
 #include "app/modstation.h"
 #include "controls/candybutton.h"
 #include "controls/gfxframe.h"
+#include "controls/placement.h"
 #include "controls/progressbar.h"
 #include "listener/frmlisten.h"
 #include "platform/clock.h"
@@ -47,12 +48,7 @@ std::function<void()>& MainWindowShower()
     return fn;
 }
 
-// Places a widget by twips, each of left, top, width and height converted
-// on its own.
-void PlaceTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(platform::TwipsToPixelsRect(left, top, width, height));
-}
+using controls::PlaceTwips;
 
 QFont LabelFont() { return fonts::Make(QStringLiteral("Century Gothic"), 8); }
 
@@ -82,19 +78,12 @@ platform::PropertyBag ButtonProperties(const QString& caption)
 controls::CandyButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                                   int width, int height)
 {
-    auto* b = new controls::CandyButton(parent);
-    b->setObjectName(name);
-    b->ReadProperties(ButtonProperties(caption));
-    PlaceTwips(b, left, top, width, height);
-    return b;
+    return controls::PlaceCandyButton(parent, name, ButtonProperties(caption), {left, top, width, height});
 }
 
 controls::GFXFrameX* MakePanel(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* f = new controls::GFXFrameX(parent);
-    f->setObjectName(name);
-    PlaceTwips(f, left, top, width, height);
-    return f;
+    return controls::PlaceFramePanel(parent, name, {}, {left, top, width, height});
 }
 
 // The statistics bar: theme 9 showing its Text with a white shadow. The

@@ -3,6 +3,7 @@
 #include "listener/frmlisten.h"
 
 #include "app/globals.h"
+#include "catalogue/station.h"
 #include "controls/candybutton.h"
 #include "listener/listenplayer.h"
 #include "listener/stationupdate.h"
@@ -36,10 +37,11 @@ public:
         int methodId;
         int idKey;
         QString strVal;
+        uint32_t generation;
     };
-    void Update(int methodId, int idKey, const QString& strVal) override
+    void Update(int methodId, int idKey, const QString& strVal, uint32_t generation) override
     {
-        calls.append({methodId, idKey, strVal});
+        calls.append({methodId, idKey, strVal, generation});
         if (failNext) {
             failNext = false;
             platform::Raise(platform::ErrSubscript);
@@ -272,11 +274,14 @@ TEST_F(Listen, PlayingReportsTheDateToTheMainWindowForARowOnly)
     FrmStationsInstance = &stations;
 
     Open(QStringLiteral("http://127.0.0.1:9/live"), 7);
+    const uint32_t opened = CatalogueGeneration;
+    ++CatalogueGeneration; // a reload while it plays: the report keeps its own generation
     window->Play();
     Report(MediaPlayer::psPlaying);
     ASSERT_EQ(stations.calls.size(), 1);
     EXPECT_EQ(stations.calls[0].methodId, 1);
     EXPECT_EQ(stations.calls[0].idKey, 7);
+    EXPECT_EQ(stations.calls[0].generation, opened);
     EXPECT_EQ(stations.calls[0].strVal, listener::GeneralDateText(clock.now));
     EXPECT_TRUE(stations.calls[0].strVal.contains(QLatin1String("07:09"))) << stations.calls[0].strVal.toStdString();
     // Every status change while playing reports again; a failing report

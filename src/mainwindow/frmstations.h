@@ -1,0 +1,144 @@
+#pragma once
+// The main window: the station catalogue in the grid, with the four filters,
+// the search and in-place editing stored into the station records. One
+// instance (FrmStationsInstance), created and loaded by start-up; closing it
+// ends the program. Listening windows report the stations they hear playing
+// through Update.
+//
+// Sources:
+//   frmstations.cpp       layout, load, resize, close, Update, SetSkinParam
+//                         and the Filter button
+//   frmstations_grid.cpp  grid set-up, rows and station records, filling,
+//                         filter lists, the search and the grid's events
+//   stationfilter.*       the filter and search rules, without the window
+//   stationimages.*       the image list's pictures and the window icon
+//
+// Every control is placed here, the command buttons and the play bar
+// included; what the command buttons and the play bar do lives in files of
+// their own.
+#include "listener/stationupdate.h"
+#include "platform/ambient.h"
+
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class ImageList;
+class LynxGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace controls {
+class CandyButton;
+class GFXFrameX;
+class ucPlayBar;
+} // namespace controls
+
+class FrmStations : public platform::HostWindow, public StationUpdater {
+    Q_OBJECT
+public:
+    // Builds the controls and loads the window (Form_Load); errors of the
+    // load reach the caller.
+    explicit FrmStations(QWidget* parent = nullptr);
+    ~FrmStations() override;
+
+    // ---- public operations ----
+    // methodId 1: the station idKey (an index into Stations, taken under
+    // generation) was heard playing at strVal: its LastDate, its row when it
+    // has one, and StationsChanged. A report from before a renumbering is
+    // dropped; an index outside the catalogue raises error 9.
+    void Update(int methodId, int idKey, const QString& strVal, uint32_t generation) override;
+    // The theme object's colours: GFXFrameX1, the window's background and the
+    // grid's header look and text colour.
+    void SetSkinParam();
+
+    // The grid's columns, each showing one field of the station record.
+    enum GridColumn : int32_t {
+        ColPlay = 0,      // the play symbol, no text
+        ColStation = 1,   // Name
+        ColGenre = 2,     // Genre
+        ColBit = 3,       // BitRate
+        ColType = 4,      // Format
+        ColCategory = 5,  // Category
+        ColRating = 6,    // Rating, edited with cboRating
+        ColStreamUrl = 7, // StreamURL
+        ColSingle = 8,    // SingleSong: a check box and "True" / "False"
+        ColLastDate = 9,  // LastDate
+        ColSign = 10,     // CallSign
+        ColInfoUrl = 11,  // InfoUrl
+        ColOutput = 12,   // OutputFile
+    };
+
+    // ---- grid operations ----
+    void SetupGrid();
+    // Clears the grid and adds a row for each station that passes the filters.
+    void FillGrid();
+    // Writes station i into row r: cells, check mark, ItemData, image.
+    void ShowStationInRow(int32_t r, int32_t i);
+    // Reads row r's cells into station i (never Deleted or StationsChanged).
+    void StoreRowInStation(int32_t r, int32_t i);
+    // Stores every row holding a changed cell; returns the changed cells.
+    int32_t StoreEditedRows();
+    void FillFilterLists();
+    void SelectStoredFilters();
+    // Makes the row of station i current; false when no row shows it.
+    bool SelectStationRow(int32_t i);
+
+    // ---- window state ----
+    int32_t ListenRow = -1; // handed to the next listening window
+
+    // ---- controls ----
+    controls::GFXFrameX* GFXFrameX1 = nullptr; // the command buttons; the theme recolours it
+    controls::CandyButton* cmdListen = nullptr;
+    controls::CandyButton* cmdRecord = nullptr;
+    controls::CandyButton* cmdReplay = nullptr;
+    controls::CandyButton* cmdCopy = nullptr;
+    controls::CandyButton* cmdDel = nullptr;
+    controls::CandyButton* cmdTrim = nullptr;
+    controls::CandyButton* cmdLoadPls = nullptr;
+    controls::CandyButton* cmdInfo = nullptr;
+    controls::CandyButton* cmdSettings = nullptr;
+    controls::CandyButton* cmdSkin = nullptr;
+    controls::CandyButton* cmdAbout = nullptr;
+    controls::GFXFrameX* GFXGenre = nullptr; // the filter lists
+    QLabel* lblGenre = nullptr;
+    QComboBox* cmbGenre = nullptr;
+    QLabel* lblCategory = nullptr;
+    QComboBox* cmbCategory = nullptr;
+    QComboBox* cmbType = nullptr;
+    QComboBox* cmbRating = nullptr;
+    controls::CandyButton* cmdFilter = nullptr;
+    controls::GFXFrameX* GFXOption = nullptr; // the search
+    QLabel* lblSearch = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    controls::CandyButton* cmdSearch = nullptr;
+    ::LynxGrid* LynxGrid = nullptr;
+    controls::ucPlayBar* ucPlayBar1 = nullptr;
+    ImageList* ImageList1 = nullptr;
+    QComboBox* cboRating = nullptr; // hidden: the rating column's editor
+    QTimer TimerRecord;             // 100 ms, off until a command starts it
+    QTimer TimerListen;             // 100 ms, off until a command starts it
+
+    // ---- handlers (connected in the constructor; public for the tests) ----
+    void Form_Load();
+    void Form_Resize();
+    void Form_QueryUnload();
+    void cmdFilter_Click();
+    void cmdSearch_Click();
+    void LynxGrid_RequestEdit(int32_t Row, int32_t Col, bool& Cancel);
+    void LynxGrid_RequestUpdate(int32_t Row, int32_t Col, QString& NewValue, bool& Cancel);
+    void LynxGrid_CellUpdated(int32_t Row, int32_t Col);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    // The display column of a field column.
+    int32_t ColOf(int32_t index) const;
+
+    bool unloading_ = false; // Form_QueryUnload has run
+};
