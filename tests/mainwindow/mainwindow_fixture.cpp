@@ -2,9 +2,13 @@
 
 #include "app/globals.h"
 #include "app/modstation.h"
+#include "listener/frmlisten.h"
 #include "platform/text.h"
+#include "recorder/frmqv.h"
 #include "skins/cskinparam.h"
+#include "support/fake_mediaplayer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace mwtest {
@@ -41,12 +45,21 @@ void MainWindowTest::SetUp()
     OptType.clear();
     OptRating.clear();
     CreateSkinParam();
+    // The preload and listening windows' players (and the embedded one).
+    qvtest::FakeMediaPlayer::Install();
 }
 
 void MainWindowTest::TearDown()
 {
     delete window.data();
     FrmStationsInstance = nullptr;
+    // The recording and listening windows the roads opened.
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmListen*>(top) || qobject_cast<FrmQV*>(top))
+            opened << top;
+    for (const QPointer<QWidget>& w : opened)
+        delete w.data();
     QCoreApplication::processEvents();
 }
 
