@@ -37,6 +37,14 @@ void WriteCatalogue(const QList<StationLine>& stations)
     stationtest::WriteRaw(stationtest::StationFile(), CatalogueBytes(stations));
 }
 
+void InstallSavingHooks()
+{
+    modStation::StartupHooks hooks;
+    hooks.SaveStations = [] { modStation::SaveStations(); };
+    hooks.StationsChanged = [] { return StationsChanged; };
+    modStation::SetStartupHooks(hooks);
+}
+
 void MainWindowTest::SetUp()
 {
     StationTest::SetUp();

@@ -32,6 +32,8 @@ struct StationLine {
 QByteArray CatalogueBytes(const QList<StationLine>& stations);
 // Writes it as the data folder's station file.
 void WriteCatalogue(const QList<StationLine>& stations);
+// Shut-down saves to the real station file.
+void InstallSavingHooks();
 
 class MainWindowTest : public stationtest::StationTest {
 protected:
