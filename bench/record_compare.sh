@@ -8,11 +8,12 @@
 # wall time of each, medians over the runs, and the ratios
 # quorvane/plain and quorvane/streamripper. Start-up is included.
 #
-#   bench/record_compare.sh [--mib N] [--runs N] [--no-build]
+#   bench/record_compare.sh [--mib N] [--runs N] [--no-build] [--no-streamripper]
 #
 #   --mib N     audio served per connection, in MiB (default 1024)
 #   --runs N    runs of each recorder (default 3); the order rotates
 #   --no-build  use the quorvane already built
+#   --no-streamripper  leave streamripper out (neither installed nor run)
 #
 # Environment: QUORVANE_BUILD_DIR (default <repo>/build, configured Release),
 # TMPDIR (where the recordings go; needs room for two of them).
@@ -23,12 +24,14 @@ build="${QUORVANE_BUILD_DIR:-$root/build}"
 mib=1024
 runs=3
 do_build=1
+with_sr=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --mib) mib="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-streamripper) with_sr=0; shift ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "record_compare: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -47,7 +50,7 @@ run_timeout=$((60 + mib))   # seconds; generous even on a slow machine
 # --- what the benchmark needs --------------------------------------------
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 need=()
-command -v streamripper >/dev/null 2>&1 || need+=(streamripper)
+[ "$with_sr" -eq 0 ] || command -v streamripper >/dev/null 2>&1 || need+=(streamripper)
 [ -x /usr/bin/time ] || need+=(time)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
@@ -150,11 +153,12 @@ run_quorvane() {
   rm -rf "$h"
 }
 
-names=(plain streamripper quorvane)
+if [ "$with_sr" -eq 1 ]; then names=(plain streamripper quorvane); else names=(plain quorvane); fi
+count=${#names[@]}
 declare -A cpu_list rss_list wall_list
 for r in $(seq 0 $((runs - 1))); do
-  for k in 0 1 2; do
-    name=${names[$(((k + r) % 3))]}
+  for k in $(seq 0 $((count - 1))); do
+    name=${names[$(((k + r) % count))]}
     "run_$name"
     read -r u s m e <"$tmp/time"
     cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
@@ -184,5 +188,9 @@ q=${cpu_med[quorvane]}
 echo
 echo "ratios (CPU):"
 echo "  quorvane / plain        $(ratio "$q" "${cpu_med[plain]}")   goal <= 1.30: $(within "$(ratio "$q" "${cpu_med[plain]}")" 1.30)"
-echo "  quorvane / streamripper $(ratio "$q" "${cpu_med[streamripper]}")   goal <= 1.00: $(within "$q" "${cpu_med[streamripper]}")"
+if [ "$with_sr" -eq 1 ]; then
+  echo "  quorvane / streamripper $(ratio "$q" "${cpu_med[streamripper]}")   goal <= 1.00: $(within "$q" "${cpu_med[streamripper]}")"
+else
+  echo "  quorvane / streamripper (left out: --no-streamripper)"
+fi
 echo "  quorvane peak memory    ${rss_med[quorvane]} MB   goal < 120 MB: $(awk -v m="${rss_med[quorvane]}" 'BEGIN { exit !(m < 120) }' && echo met || echo MISSED)"
