@@ -10,10 +10,12 @@
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/fonts.h"
+#include "platform/guard.h"
 #include "platform/propertybag.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "recorder/cmdswitches.h"
+#include "recorder/stoplimit.h"
 #include "recorder/streamclient.h"
 #include "scheduler/modshutdown.h"
 
@@ -568,67 +570,35 @@ void FrmQV::ShowSongState()
 
 void FrmQV::tmrStats_Timer()
 {
-    if (songLabelTimer_.isActive())
-        ShowSongState();
-    const recorder::IcyFramer& f = client_->Framer();
-    QString S, T, B, K;
-    int32_t p = 0;
-    int32_t limit = 0;
-    try {
-        if (f.AudioBytes < 950000)
-            S = NumberText(Round2(f.AudioBytes / 1024.0)) + QStringLiteral(" KB");
-        else
-            S = NumberText(Round2(f.AudioBytes / 1024.0 / 1024.0)) + QStringLiteral(" MB");
-    } catch (...) {
-    }
-    try {
-        if (f.StreamBitrate != 0)
-            StreamSeconds = platform::CLng(f.AudioBytes / (double(f.StreamBitrate) / 8.0 * 1000.0));
-    } catch (...) {
-    }
-    try {
-        T = MakeTime(StreamSeconds);
-        B = QString::number(f.StreamBitrate);
-        K = QString::number(f.MetaBlocks);
-    } catch (...) {
-    }
-    try {
-        double percent = 0;
-        if (optBreak[0]->isChecked()) {
-            limit = platform::CInt16(platform::CDblText(txtBreak[0]->text()));
-            const double divisor = double(limit) * 60.0;
-            if (divisor != 0)
-                percent = double(StreamSeconds) * 100.0 / divisor;
-        } else {
-            limit = platform::CInt16(platform::CDblText(txtBreak[1]->text()));
-            const double divisor = double(limit) * 1024.0;
-            if (divisor != 0)
-                percent = (f.AudioBytes / 1024.0 * 100.0) / divisor;
+    platform::Guarded("FrmQV::tmrStats_Timer", [&] {
+        if (songLabelTimer_.isActive())
+            ShowSongState();
+        const recorder::IcyFramer& f = client_->Framer();
+        // Both the duration and the limit come from this recording's own
+        // counts, so an earlier recording in this window cannot stop it.
+        const bool minutes = optBreak[0]->isChecked();
+        const recorder::StopProgress stop =
+            recorder::StopLimit(f.AudioBytes, f.StreamBitrate, txtBreak[minutes ? 0 : 1]->text(),
+                                minutes ? recorder::StopUnit::Minutes : recorder::StopUnit::Megabytes);
+        StreamSeconds = stop.Seconds;
+        SetValueIfDifferent(Bar, 100 - stop.Percent);
+        const QString percent = QString::number(stop.Percent) + QLatin1Char('%');
+        if (Bar->Text() != percent)
+            Bar->setText(percent);
+        if (IsRecording() && stop.Reached) {
+            AutoStop();
+            return;
         }
-        p = platform::CLng(percent);
-    } catch (...) {
-        p = 0;
-    }
-    p = std::clamp(p, 0, 100);
-    try {
-        SetValueIfDifferent(Bar, 100 - p);
-        const QString text = QString::number(p) + QLatin1Char('%');
-        if (Bar->Text() != text)
-            Bar->setText(text);
-    } catch (...) {
-    }
-    if (IsRecording() && limit > 0 && p == 100) {
-        AutoStop();
-        return;
-    }
-    try {
-        if (f.RecordEnabled)
-            SetTextIfDifferent(lbStore, S);
-        SetTextIfDifferent(lbTime, T);
-        SetTextIfDifferent(lbBitrate, B);
-        SetTextIfDifferent(lbPackets, K);
-    } catch (...) {
-    }
+        if (f.RecordEnabled) {
+            const QString size = f.AudioBytes < 950000
+                                     ? NumberText(Round2(f.AudioBytes / 1024.0)) + QStringLiteral(" KB")
+                                     : NumberText(Round2(f.AudioBytes / 1024.0 / 1024.0)) + QStringLiteral(" MB");
+            SetTextIfDifferent(lbStore, size);
+        }
+        SetTextIfDifferent(lbTime, MakeTime(StreamSeconds));
+        SetTextIfDifferent(lbBitrate, QString::number(f.StreamBitrate));
+        SetTextIfDifferent(lbPackets, QString::number(f.MetaBlocks));
+    });
 }
 
 void FrmQV::AutoStop()

@@ -44,6 +44,7 @@ void IcyFramer::ResetStream()
     LastIcyText.clear();
     MetaBlocks = 0;
     AudioBytes = 0;
+    StreamBitrate = 0;
     buf_.clear();
     head_ = 0;
     headerSearch_ = 0;

@@ -60,9 +60,9 @@ public:
 
     enum class Result { Ok, HeaderTooLarge };
 
-    // Forgets the previous stream: the fields a new connection starts with
-    // (HeaderText, IcyUrl, StreamBitrate, MetaInt, RecordEnabled and the
-    // song stay).
+    // Forgets the previous stream: the fields a new connection starts with,
+    // its counts and its bit rate among them (HeaderText, IcyUrl, MetaInt,
+    // RecordEnabled and the song stay).
     void ResetStream();
     // One arrival of bytes. Before the header is complete the bytes are
     // collected; the arrival that completes the header frames nothing.

@@ -281,6 +281,32 @@ TEST(RecordingWindow, LimitWithHibernateStaysOpenAndIdle)
     EXPECT_TRUE(run.w->txtSave->isEnabled());
 }
 
+TEST(RecordingWindow, ReusedWindowStartsItsLimitFromZero)
+{
+    auto* power = InstallFakePower();
+    LimitRun run;
+    run.Start(false, true); // hibernate: the window stays for a second recording
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !power->calls.isEmpty(); }, 10000));
+    ASSERT_FALSE(run.w.isNull());
+    EXPECT_GE(run.w->StreamSeconds, 60);
+
+    // The next stream announces no bit rate: it has no duration, so the
+    // one-minute limit cannot come, least of all from the last recording's.
+    qvtest::IcyStream quiet(1000);
+    quiet.Header(0).Intervals(40, "StreamTitle='Two';");
+    run.server.setScript(qvtest::IcyServer::Script().Send(quiet.wire, 4000, 5));
+    run.w->txtSave->setText("./second.mp3");
+    run.w->cmdRecord_Click();
+    run.w->tmrStats_Timer();
+    ASSERT_TRUE(qvtest::WaitFor([&] { return run.w->Client().Framer().AudioBytes >= 30000; }, 10000));
+    run.w->tmrStats_Timer();
+    EXPECT_TRUE(run.w->IsRecording());
+    EXPECT_EQ(power->calls.size(), 1);
+    EXPECT_EQ(run.w->lbTime->text(), "0:00");
+    EXPECT_EQ(run.w->lbBitrate->text(), "0");
+    EXPECT_EQ(run.w->Bar->Text(), "0%");
+}
+
 TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)
 {
     InstallFakePower();
