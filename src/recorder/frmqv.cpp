@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/guard.h"
 #include "platform/propertybag.h"
+#include "platform/terminator.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "recorder/cmdswitches.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -352,6 +354,8 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::SingleSongChanged, this, [this](bool on) { chkSingleSong->setChecked(on); });
     connect(client_, &recorder::RecordingEngine::HyperlinkAChanged, this, &FrmQV::SetHyperlinkA);
     connect(client_, &recorder::RecordingEngine::HyperlinkBChanged, this, &FrmQV::SetHyperlinkB);
+    // Queued: the client finishes its own handling before the window may go.
+    connect(client_, &recorder::StreamClient::StreamEnded, this, &FrmQV::EndCommandRun, Qt::QueuedConnection);
 
     // Edits reach a running recording at once (the song filter, one file per
     // song); the record toggle passes them all once more, with the station
@@ -660,6 +664,19 @@ void FrmQV::tmrUpdate_Timer()
     }
     lbSync->setVisible(!f.ResyncNeeded);
     lbResync->setVisible(f.ResyncNeeded);
+}
+
+// A command-line recording that ends or fails by itself (not by its limit)
+// ends the program with a failure status and the reason on standard error,
+// so a scheduled run never waits for a user who is not there.
+void FrmQV::EndCommandRun(const QString& reason)
+{
+    if (!CommandMode || closing_)
+        return;
+    std::fprintf(stderr, "quorvane: %s\n", reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    platform::SetExitCode(1);
+    close();
 }
 
 void FrmQV::tmrLaunch_Timer()

@@ -150,6 +150,7 @@ private:
     void PlaceMonitor();
     void SyncInputs();
     void ShowSongState();
+    void EndCommandRun(const QString& reason);
 
     recorder::StreamClient* client_ = nullptr;
     bool closing_ = false;

@@ -136,9 +136,11 @@ void RecordingFiles::OpenPath(const QString& path)
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || QFileInfo(path).isDir() ||
         !file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        Fail(QStringLiteral("Unable to create file: ") + OutputPath);
+        CreateFailure = QStringLiteral("Unable to create file: ") + OutputPath;
+        Fail(CreateFailure);
         return;
     }
+    CreateFailure.clear();
     OutputPath = path;
     file_ = std::move(file);
 }

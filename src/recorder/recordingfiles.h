@@ -69,6 +69,10 @@ public:
     // Called with a text for the user when a file cannot be created or
     // written.
     std::function<void(const QString&)> ReportFailure;
+    // The text of the last file that could not be created; empty once a
+    // file is open. A recording that cannot create its file records
+    // nothing, so its stream client ends it.
+    QString CreateFailure;
 
 private:
     void OpenPath(const QString& path);

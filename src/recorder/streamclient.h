@@ -8,9 +8,18 @@
 // returns; the request goes out once connected. The wait ends on the
 // connection, on a socket error or the server closing, when the recording
 // is stopped, and after ConnectTimeoutMs.
+//
+// The reply's status decides: audio is recorded (its file is opened only
+// then, so a refused request leaves no file), a redirect is followed (http
+// only, at most kMaxRedirects hops, the same request sent again), anything
+// else stops the recording with a text that names the status. The end of
+// the stream stops the recording too, after every byte received has been
+// written. StreamEnded tells the window whenever the recording ends or fails
+// by itself, not by the user or a stop limit.
 #include "recorder/recordingengine.h"
 #include "recorder/streamaddress.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
@@ -26,6 +35,7 @@ public:
     static constexpr int kConnectTimeoutMs = 15000;
     // Most bytes taken from the socket in one arrival.
     static constexpr qint64 kMaxArrivalBytes = 256 * 1024;
+    static constexpr int kMaxRedirects = 5;
 
     explicit StreamClient(QObject* parent = nullptr);
     ~StreamClient() override;
@@ -71,14 +81,22 @@ signals:
     void cmdRecordCaptionChanged(const QString& caption);
     void SetMode(bool State);
     void IsRecordingChanged(bool recording);
+    // The recording ended or failed by itself (refused or dropped by the
+    // server, no connection, no usable playlist or address, no file); reason
+    // is the text lbStream shows.
+    void StreamEnded(const QString& reason);
 
 private:
     void BeginRecording(const QString& aStream);
     void DownloadPlaylist(const QString& address, const QString& key);
     void WS_Connected();
-    void WS_Failed(bool closing);
+    void WS_Failed(QAbstractSocket::SocketError error);
     void WS_DataArrival();
+    void Arrived(IcyFramer::Result result);
+    void FollowRedirect();
     void ConnectTimedOut();
+    void Failed(const QString& reason);
+    void EndRecording(const QString& reason);
     void DropSocket();
     void setRecording(bool on);
 
@@ -88,6 +106,8 @@ private:
     bool modeEnabled_ = true;
     bool connecting_ = false;
     bool awaitingPlaylist_ = false;
+    bool openOnAccept_ = false; // the file opens once the reply announces audio
+    int redirects_ = 0;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     StreamAddress address_;
     QTcpSocket* ws_ = nullptr;

@@ -3,43 +3,70 @@
 #include "support/icy_server.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
 struct ProgramRun {
     int exitCode = -1;
     bool finished = false;
+    QByteArray err; // standard error
 };
 
-ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
+std::unique_ptr<QProcess> StartProgram(const QStringList& args, const QString& powerLog)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", qvtest::Home());
     env.insert("XDG_DATA_HOME", qvtest::DataHome());
     env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUORVANE_POWER_LOG", powerLog);
-    p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
-    p.setArguments(args);
-    p.start();
-    ProgramRun r;
-    if (!p.waitForStarted(5000))
-        return r;
-    // The server lives in this process: keep its events flowing.
-    r.finished = qvtest::WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    if (!r.finished) {
-        p.kill();
-        p.waitForFinished(2000);
-        return r;
+    p->setProcessEnvironment(env);
+    p->setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
+    p->setArguments(args);
+    p->start();
+    return p;
+}
+
+// Waits for programs started together; the servers live in this process,
+// so their events keep flowing meanwhile.
+std::vector<ProgramRun> Finish(const std::vector<std::unique_ptr<QProcess>>& programs)
+{
+    qvtest::WaitFor(
+        [&] {
+            for (const auto& p : programs)
+                if (p->state() != QProcess::NotRunning)
+                    return false;
+            return true;
+        },
+        30000);
+    std::vector<ProgramRun> runs;
+    for (const auto& p : programs) {
+        ProgramRun r;
+        r.finished = p->state() == QProcess::NotRunning && p->exitStatus() == QProcess::NormalExit;
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+        r.exitCode = r.finished ? p->exitCode() : -1;
+        r.err = p->readAllStandardError();
+        runs.push_back(r);
     }
-    r.exitCode = p.exitCode();
-    return r;
+    return runs;
+}
+
+ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
+{
+    std::vector<std::unique_ptr<QProcess>> one;
+    one.push_back(StartProgram(args, powerLog));
+    return Finish(one).front();
 }
 
 QByteArray ReadAll(const QString& path)
@@ -105,8 +132,9 @@ TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
     const QString expected = qvtest::Home() + "/sent.bin";
     QProcess server;
     server.setProgram(tool);
-    server.setArguments({"--metaint", "8192", "--bitrate", "128", "--title-every", "40", "--bytes", "1200000",
-                         "--expect", expected, "--connections", "1"});
+    // Paced at 500,000 bytes a second: the limit comes well before the end.
+    server.setArguments({"--metaint", "8192", "--bitrate", "4000", "--realtime", "--title-every", "40", "--bytes",
+                         "2000000", "--expect", expected, "--connections", "1"});
     server.start();
     ASSERT_TRUE(server.waitForStarted(5000));
     ASSERT_TRUE(server.waitForReadyRead(10000));
@@ -126,4 +154,30 @@ TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
     // 99.5 % of one megabyte ends the recording.
     EXPECT_GE(file.size(), 1043333);
     EXPECT_EQ(file, sent.left(file.size()));
+}
+
+TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    server.setRoute("/gone", qvtest::IcyServer::Script().Send(qvtest::IcyStream::StatusReply("404 Not Found")).Close());
+    struct Case {
+        QStringList args;
+        QByteArray reason;
+    } cases[] = {
+        {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
+    };
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const Case& c : cases)
+        programs.push_back(StartProgram(c.args, qvtest::Home() + "/power.log"));
+    const std::vector<ProgramRun> runs = Finish(programs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].reason.constData());
+        ASSERT_TRUE(runs[i].finished);
+        EXPECT_EQ(runs[i].exitCode, 1);
+        EXPECT_TRUE(runs[i].err.contains(cases[i].reason)) << runs[i].err.constData();
+    }
+    // Nothing of the refusal was recorded, not even an empty file.
+    EXPECT_FALSE(QFile::exists(qvtest::DataHome() + "/PelmoQuorvane/Rec/gone.mp3"));
+    EXPECT_FALSE(QFile::exists(qvtest::Home() + "/power.log"));
 }
