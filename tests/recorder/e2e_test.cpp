@@ -62,6 +62,19 @@ std::vector<ProgramRun> Finish(const std::vector<std::unique_ptr<QProcess>>& pro
     return runs;
 }
 
+// The standalone stream server with these options; its port is read from
+// its first line (0 when it did not start).
+quint16 StartStreamTool(QProcess& server, const QStringList& args)
+{
+    server.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main"));
+    server.setArguments(args);
+    server.start();
+    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
+        return 0;
+    const QByteArray first = server.readLine().trimmed();
+    return first.startsWith("port ") ? quint16(first.mid(5).toUInt()) : 0;
+}
+
 ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
 {
     std::vector<std::unique_ptr<QProcess>> one;
@@ -127,22 +140,14 @@ TEST(EndToEnd, OneFilePerSongFromTheCommandLine)
 
 TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
 {
-    const QString tool = QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main");
-    ASSERT_TRUE(QFile::exists(tool)) << "the stream server tool is built with the tests";
     const QString expected = qvtest::Home() + "/sent.bin";
     QProcess server;
-    server.setProgram(tool);
     // Paced at 500,000 bytes a second: the limit comes well before the end.
-    server.setArguments({"--metaint", "8192", "--bitrate", "4000", "--realtime", "--title-every", "40", "--bytes",
-                         "2000000", "--expect", expected, "--connections", "1"});
-    server.start();
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const QByteArray first = server.readLine().trimmed();
-    ASSERT_TRUE(first.startsWith("port ")) << first.constData();
-    const QString port = QString::fromLatin1(first.mid(5));
+    const quint16 port = StartStreamTool(server, {"--metaint", "8192", "--bitrate", "4000", "--realtime", "--title-every",
+                                                  "40", "--bytes", "2000000", "--expect", expected, "--connections", "1"});
+    ASSERT_NE(port, 0);
 
-    const ProgramRun r = RunProgram({"-s", "./mb.mp3", "-a", "http://127.0.0.1:" + port + "/", "-w", "MB", "-b", "1"},
+    const ProgramRun r = RunProgram({"-s", "./mb.mp3", "-a", QStringLiteral("http://127.0.0.1:%1/").arg(port), "-w", "MB", "-b", "1"},
                                     qvtest::Home() + "/power.log");
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
@@ -161,11 +166,18 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     qvtest::IcyServer server;
     ASSERT_TRUE(server.start());
     server.setRoute("/gone", qvtest::IcyServer::Script().Send(qvtest::IcyStream::StatusReply("404 Not Found")).Close());
+    // A station that drops the connection after 300,000 bytes of audio.
+    const QString sent = qvtest::Home() + "/sent.bin";
+    QProcess dropping;
+    const quint16 dropPort = StartStreamTool(
+        dropping, {"--metaint", "8192", "--bytes", "300000", "--expect", sent, "--abort", "--connections", "1"});
+    ASSERT_NE(dropPort, 0);
     struct Case {
         QStringList args;
         QByteArray reason;
     } cases[] = {
         {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
+        {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"}, "quorvane: "},
     };
     std::vector<std::unique_ptr<QProcess>> programs;
     for (const Case& c : cases)
@@ -177,7 +189,14 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
         EXPECT_EQ(runs[i].exitCode, 1);
         EXPECT_TRUE(runs[i].err.contains(cases[i].reason)) << runs[i].err.constData();
     }
+    const QString rec = qvtest::DataHome() + "/PelmoQuorvane/Rec/";
     // Nothing of the refusal was recorded, not even an empty file.
-    EXPECT_FALSE(QFile::exists(qvtest::DataHome() + "/PelmoQuorvane/Rec/gone.mp3"));
+    EXPECT_FALSE(QFile::exists(rec + "gone.mp3"));
+    // What came before the connection dropped is all there.
+    EXPECT_TRUE(runs[1].err.contains("Radio Station")) << runs[1].err.constData();
+    const QByteArray drop = ReadAll(rec + "drop.mp3");
+    EXPECT_GE(drop.size(), 8192);
+    EXPECT_EQ(drop, ReadAll(sent).left(drop.size()));
+    dropping.waitForFinished(5000);
     EXPECT_FALSE(QFile::exists(qvtest::Home() + "/power.log"));
 }

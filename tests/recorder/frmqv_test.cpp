@@ -307,6 +307,30 @@ TEST(RecordingWindow, ReusedWindowStartsItsLimitFromZero)
     EXPECT_EQ(run.w->Bar->Text(), "0%");
 }
 
+TEST(RecordingWindow, EndOfTheStreamStopsTheRecording)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "dropped" : "closed");
+        qvtest::IcyServer server;
+        ASSERT_TRUE(server.start());
+        qvtest::IcyStream stream(1000);
+        stream.Header().Intervals(6, "StreamTitle='Last';").Tail(qvtest::IcyStream::Audio(300, 9));
+        auto script = qvtest::IcyServer::Script().Send(stream.wire, 1500, 5).Pause(100);
+        server.setScript(reset ? script.Abort() : script.Close());
+        FrmQV w;
+        w.txtStream->setText(server.url("/"));
+        w.txtSave->setText("./end.mp3");
+        w.cmdRecord_Click();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return !w.IsRecording(); }));
+        EXPECT_TRUE(w.lbStream->text() == "Radio Station closed the connection." ||
+                    (reset && w.lbStream->text() == "Connection to Radio Station lost."))
+            << w.lbStream->text().toStdString();
+        EXPECT_EQ(w.cmdRecord->Caption(), "Record");
+        EXPECT_TRUE(w.txtSave->isEnabled());
+        EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "end.mp3"), stream.audio);
+    }
+}
+
 TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)
 {
     InstallFakePower();
