@@ -336,8 +336,21 @@ void IcyFramer::EndStream()
                     NoTitles();
             }
             audio = RecvBufferSize();
-        } else if (!ResyncNeeded || resyncAtInterval_) {
-            audio = std::min(RecvBufferSize(), qsizetype(MetaInt));
+        } else {
+            // Every complete interval still buffered goes out first, also
+            // behind a realignment that is still pending.
+            for (;;) {
+                const qsizetype before = head_;
+                if (ResyncNeeded && !Recover())
+                    break;
+                FrameIntervals();
+                if (!ResyncNeeded || head_ == before)
+                    break;
+            }
+            // Then the start of the unfinished interval: its audio, without
+            // its length byte and metadata.
+            if (!ResyncNeeded || resyncAtInterval_)
+                audio = std::min(RecvBufferSize(), qsizetype(MetaInt));
         }
     }
     host_.WriteToDisk(buf_.constData() + head_, audio, true);

@@ -94,9 +94,10 @@ public:
     // CommitArrival takes the got bytes of them that were filled.
     char* ReserveArrival(qsizetype size);
     Result CommitArrival(qsizetype reserved, qsizetype got);
-    // The stream ends: the audio still in the receive buffer (the start of
-    // an unfinished interval, without its length byte and metadata) goes out
-    // with a flush, and the buffer is emptied.
+    // The stream ends: every complete interval still in the receive buffer
+    // is framed (realigning first when that is pending), then the audio of
+    // the unfinished interval (without its length byte and metadata) goes
+    // out with a flush, and the buffer is emptied.
     void EndStream();
 
     // Reads LastIcyText: header lines when it holds CR LF, else metadata.

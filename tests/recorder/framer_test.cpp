@@ -621,6 +621,39 @@ TEST(IcyFramer, EndStreamWritesOnlyTheAudioLeft)
     EXPECT_EQ(early.host.flushes, 1);
 }
 
+TEST(IcyFramer, EndStreamFramesEverythingStillBuffered)
+{
+    const int m = 50;
+    IcyStream s(m);
+    s.Header().Intervals(3, Title("One")).Intervals(2, Title("Two"));
+    s.Raw(IcyStream::Audio(m, 77) + char(1) + QByteArray(16, char(0xF0))); // a block that fails the check
+    s.Intervals(4).Intervals(3, Title("Three")).Tail(IcyStream::Audio(20, 5));
+    const qsizetype headerEnd = s.wire.indexOf("\r\n\r\n") + 4;
+
+    // The stream goes on: later arrivals frame everything.
+    Rig live;
+    live.Feed(s.wire, 40);
+    live.Settle();
+    live.framer.EndStream();
+    ASSERT_EQ(live.framer.ResyncCount, 1);
+
+    // It stops right after the arrivals that brought the rest (in one piece,
+    // and in pieces that end on the failing block): the same file.
+    for (const qsizetype piece : {s.wire.size(), qsizetype(5 * (m + 1) + 2 * 16 + 30)}) {
+        SCOPED_TRACE(piece);
+        Rig r;
+        r.Arrive(s.wire.left(headerEnd));
+        r.Feed(s.wire.mid(headerEnd), piece);
+        const int flushes = r.host.flushes;
+        r.framer.EndStream();
+        EXPECT_EQ(r.host.stored, live.host.stored);
+        EXPECT_EQ(r.host.songChanges, live.host.songChanges);
+        EXPECT_EQ(r.framer.AudioBytes, live.framer.AudioBytes);
+        EXPECT_GT(r.host.flushes, flushes);
+        EXPECT_EQ(r.framer.RecvBufferSize(), 0);
+    }
+}
+
 TEST(IcyFramer, CharacterCheckMatchesTheTextRule)
 {
     for (int b = 0; b < 256; ++b) {
