@@ -8,7 +8,9 @@
 // and "%SONG%". The template's "\" are path separators. Station names and
 // song titles become one path component each, so they can never lead the
 // file out of the folder the template names; a relative result lies in the
-// recordings folder.
+// recordings folder. They are cut where needed so that no component of the
+// path grows past kMaxNameBytes of UTF-8 (the last one past kMaxNameBytes -
+// kSuffixBytes, which leaves room for " (n)").
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -27,15 +29,20 @@ class RecordingFiles {
 public:
     // The cache goes to the file once it holds more than this.
     static constexpr qsizetype kDiskCacheSize = 64000;
+    // Longest file name the system takes, in bytes.
+    static constexpr qsizetype kMaxNameBytes = 255;
+    // Room kept in the last component for " (99999)".
+    static constexpr qsizetype kSuffixBytes = 8;
 
     RecordingFiles();
     ~RecordingFiles();
     RecordingFiles(const RecordingFiles&) = delete;
     RecordingFiles& operator=(const RecordingFiles&) = delete;
 
-    // The template expanded with the clock's date and time and the station
-    // name, "%SONG%" left in place. Creates the recordings folder.
-    QString BuildFileName(const QString& templ, const QString& station) const;
+    // The template expanded with the clock's date and time, the station name
+    // and, when given, the song ("%SONG%" left in place otherwise). Creates
+    // the recordings folder.
+    QString BuildFileName(const QString& templ, const QString& station, const QString* song = nullptr) const;
     // A new title: with one file per song, OutputPath is built again with
     // the title and a new file opened (an existing file is kept: the new
     // one gets " (2)", " (3)", ... before its extension); otherwise

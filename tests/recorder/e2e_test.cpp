@@ -166,6 +166,9 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     qvtest::IcyServer server;
     ASSERT_TRUE(server.start());
     server.setRoute("/gone", qvtest::IcyServer::Script().Send(qvtest::IcyStream::StatusReply("404 Not Found")).Close());
+    qvtest::IcyStream stream(1000);
+    stream.Header().Intervals(200, "StreamTitle='Long';");
+    server.setRoute("/long", qvtest::IcyServer::Script().Send(stream.wire, 4000, 10));
     // A station that drops the connection after 300,000 bytes of audio.
     const QString sent = qvtest::Home() + "/sent.bin";
     QProcess dropping;
@@ -178,6 +181,9 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     } cases[] = {
         {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
         {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"}, "quorvane: "},
+        // A name the system cannot take: the template's own text is too long.
+        {{"-s", "./" + QString(300, u'x') + ".mp3", "-a", server.url("/long"), "-w", "Long"},
+         "quorvane: Unable to create file: "},
     };
     std::vector<std::unique_ptr<QProcess>> programs;
     for (const Case& c : cases)

@@ -82,6 +82,62 @@ TEST_F(RecordingFilesTest, BuildFileNameTable)
     EXPECT_TRUE(QFileInfo(rec).isDir());
 }
 
+TEST_F(RecordingFilesTest, NamesFitTheSystemsLimit)
+{
+    const QString rec = Rec();
+    const QString a300(300, u'a');
+    const QString umlauts(200, QChar(0xD6));                         // 2 bytes each
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QString::fromUcs4(U"\U0001F3B5");                     // 4 bytes, two UTF-16 units
+    const QString song = QStringLiteral("Song Title");
+    struct Case {
+        QString templ;
+        QString station;
+        const QString* song;
+        QString prefix; // of the last component
+        QString suffix;
+    } cases[] = {
+        {"./%STATION%_%DATE%_%TIME%.mp3", a300, nullptr, "aaaa", "_2024-03-05_14-07.mp3"},
+        {"./%STATION%_%DATE%_%TIME%.mp3", umlauts, nullptr, QString(4, QChar(0xD6)), "_2024-03-05_14-07.mp3"},
+        {"./%STATION%.mp3", emoji, nullptr, emoji.left(4), ".mp3"},
+        {"./%STATION%_%SONG%.mp3", a300, &song, "aaaa", "_Song Title.mp3"},
+        {"./%STATION%_%SONG%.mp3", a300, nullptr, "aaaa", "_%SONG%.mp3"},
+        {"./%STATION% - %STATION%.mp3", a300, nullptr, "aaaa", "a.mp3"},
+        {"./%STATION%/%STATION%.mp3", a300, nullptr, "aaaa", "a.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ.toStdString() + " " + std::to_string(c.station.size()));
+        const QString path = files.BuildFileName(c.templ, c.station, c.song);
+        ASSERT_TRUE(path.startsWith(rec));
+        const QStringList parts = path.mid(rec.size()).split(u'/');
+        for (const QString& part : parts)
+            EXPECT_LE(part.toUtf8().size(), RecordingFiles::kMaxNameBytes);
+        const QString name = parts.last();
+        EXPECT_LE(name.toUtf8().size(), RecordingFiles::kMaxNameBytes - RecordingFiles::kSuffixBytes);
+        EXPECT_GE(name.toUtf8().size(), RecordingFiles::kMaxNameBytes - RecordingFiles::kSuffixBytes - 3);
+        EXPECT_TRUE(name.startsWith(c.prefix));
+        EXPECT_TRUE(name.endsWith(c.suffix));
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name); // whole characters only
+        if (parts.size() > 1) {
+            EXPECT_EQ(parts.first().toUtf8().size(), RecordingFiles::kMaxNameBytes);
+        }
+    }
+
+    // One file per song: a long station and a song still make a file.
+    EXPECT_TRUE(files.OnSongChange("Tune", true, "./%STATION%_%SONG%.mp3", a300));
+    EXPECT_EQ(files.OutputFileNumber(), 1);
+    EXPECT_TRUE(files.OutputPath.endsWith("a_Tune.mp3"));
+    files.CloseFile();
+    EXPECT_TRUE(QFileInfo::exists(files.OutputPath));
+
+    // A template whose own text is too long cannot be helped: reported.
+    files.OutputPath = files.BuildFileName("./" + a300 + ".mp3", "S");
+    files.OpenFile();
+    EXPECT_EQ(files.OutputFileNumber(), 0);
+    EXPECT_EQ(files.CreateFailure, "Unable to create file: " + files.OutputPath);
+}
+
 TEST(CleanPathComponent, Table)
 {
     EXPECT_EQ(CleanPathComponent("a/b/c"), "a_b_c");

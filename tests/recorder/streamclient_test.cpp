@@ -312,6 +312,27 @@ TEST_F(StreamClientTest, RedirectsAreFollowedWithTheSameRequest)
     }
 }
 
+TEST_F(StreamClientTest, FileThatCannotBeCreatedStopsTheRecording)
+{
+    IcyStream s(1000);
+    s.Header().Intervals(3, Title("One"));
+    Serve(s, 0, false); // the server would go on: only the file ends it
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single);
+        QSignalSpy ended(&client, &StreamClient::StreamEnded);
+        client.setSingleSong(single);
+        client.setSaveTemplate(QStringLiteral("./no/such/folder/%SONG%.mp3"));
+        client.setStreamText(server.url("/live"));
+        client.cmdRecord_Click();
+        ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+        const QString expected = "Unable to create file: " + Rec() + (single ? "no/such/folder/One.mp3"
+                                                                              : "no/such/folder/%SONG%.mp3");
+        EXPECT_EQ(client.lbStreamText(), expected);
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toString(), expected);
+    }
+}
+
 TEST_F(StreamClientTest, StopDuringTheConnectWait)
 {
     server.setScript(IcyServer::Script().Send(IcyStream::HeaderText(100)));
