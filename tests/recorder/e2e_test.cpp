@@ -175,6 +175,7 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     const quint16 dropPort = StartStreamTool(
         dropping, {"--metaint", "8192", "--bytes", "300000", "--expect", sent, "--abort", "--connections", "1"});
     ASSERT_NE(dropPort, 0);
+    const QString log = qvtest::Home() + "/power.log";
     struct Case {
         QStringList args;
         QByteArray reason;
@@ -187,7 +188,7 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     };
     std::vector<std::unique_ptr<QProcess>> programs;
     for (const Case& c : cases)
-        programs.push_back(StartProgram(c.args, qvtest::Home() + "/power.log"));
+        programs.push_back(StartProgram(c.args, log));
     const std::vector<ProgramRun> runs = Finish(programs);
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(cases[i].reason.constData());
@@ -204,5 +205,5 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     EXPECT_GE(drop.size(), 8192);
     EXPECT_EQ(drop, ReadAll(sent).left(drop.size()));
     dropping.waitForFinished(5000);
-    EXPECT_FALSE(QFile::exists(qvtest::Home() + "/power.log"));
+    EXPECT_FALSE(QFile::exists(log));
 }
