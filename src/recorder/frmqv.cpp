@@ -611,11 +611,24 @@ void FrmQV::AutoStop()
     cmdRecord_Click();
     if (!self)
         return;
+    // A refused power action (the system says no, or does not answer) is
+    // shown, and the window stays so that it can be read; a command-line run
+    // reports it on standard error, and a refused power-off still ends it.
     if (ChkShutDown->isChecked()) {
-        modShutdown::ShutDownWindows(8, true);
-        close();
+        if (modShutdown::ShutDownWindows(8, true)) {
+            close();
+            return;
+        }
+        const QString refused = QStringLiteral("The system refused to shut down.");
+        client_->setlbStreamText(refused);
+        EndCommandRun(refused);
     } else if (ChkHibernate->isChecked()) {
-        modShutdown::Hibernate(1, true, false);
+        if (!modShutdown::Hibernate(1, true, false)) {
+            const QString refused = QStringLiteral("The system refused to hibernate.");
+            client_->setlbStreamText(refused);
+            if (CommandMode)
+                ReportOnStandardError(refused);
+        }
     } else if (CommandMode) {
         close();
     }
@@ -673,10 +686,15 @@ void FrmQV::EndCommandRun(const QString& reason)
 {
     if (!CommandMode || closing_)
         return;
-    std::fprintf(stderr, "quorvane: %s\n", reason.toLocal8Bit().constData());
-    std::fflush(stderr);
+    ReportOnStandardError(reason);
     platform::SetExitCode(1);
     close();
+}
+
+void FrmQV::ReportOnStandardError(const QString& text)
+{
+    std::fprintf(stderr, "quorvane: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 void FrmQV::tmrLaunch_Timer()

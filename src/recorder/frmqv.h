@@ -151,6 +151,7 @@ private:
     void SyncInputs();
     void ShowSongState();
     void EndCommandRun(const QString& reason);
+    static void ReportOnStandardError(const QString& text);
 
     recorder::StreamClient* client_ = nullptr;
     bool closing_ = false;

@@ -331,6 +331,43 @@ TEST(RecordingWindow, EndOfTheStreamStopsTheRecording)
     }
 }
 
+TEST(RecordingWindow, RefusedPowerActionIsShown)
+{
+    struct Case {
+        bool shutDown;
+        bool commandMode;
+        QStringList calls;
+        QString text;
+    } cases[] = {
+        {true, false, {"privilege on", "exit 12 0", "privilege off"}, "The system refused to shut down."},
+        {false, false, {"suspend 1 1 0"}, "The system refused to hibernate."},
+        {true, true, {"privilege on", "exit 12 0", "privilege off"}, "The system refused to shut down."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + (c.commandMode ? " (command line)" : ""));
+        auto* power = InstallFakePower();
+        power->exitResult = false;
+        power->suspendResult = false;
+        CommandMode = c.commandMode;
+        platform::ResetTerminator();
+        LimitRun run;
+        run.Start(c.shutDown, !c.shutDown);
+        ASSERT_TRUE(qvtest::WaitFor([&] { return !power->calls.isEmpty(); }, 10000));
+        EXPECT_EQ(power->calls, c.calls);
+        if (c.commandMode) {
+            // The run ends all the same, as a failure.
+            ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }));
+            EXPECT_EQ(platform::ExitCode(), 1);
+            continue;
+        }
+        ASSERT_FALSE(run.w.isNull());
+        EXPECT_TRUE(run.w->isVisible());
+        EXPECT_EQ(run.w->lbStream->text(), c.text);
+        EXPECT_FALSE(run.w->IsRecording());
+    }
+    CommandMode = false;
+}
+
 TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)
 {
     InstallFakePower();
