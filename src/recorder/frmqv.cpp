@@ -327,8 +327,10 @@ void FrmQV::BuildControls()
     connect(&TimerStations, &QTimer::timeout, this, &FrmQV::TimerStations_Timer);
     connect(&TimerListen, &QTimer::timeout, this, &FrmQV::TimerListen_Timer);
     // The links come from the stream server: OpenUrl opens only web addresses.
-    connect(lbStream, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbStream->Tag); });
-    connect(lbSong, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbSong->Tag); });
+    connect(lbStream, &LinkLabel::Click, this,
+            [this] { platform::Guarded("FrmQV::lbStream_Click", [&] { modData::OpenUrl(lbStream->Tag); }); });
+    connect(lbSong, &LinkLabel::Click, this,
+            [this] { platform::Guarded("FrmQV::lbSong_Click", [&] { modData::OpenUrl(lbSong->Tag); }); });
 
     // The stream client's texts.
     connect(client_, &recorder::StreamClient::cmdRecordCaptionChanged, this,
@@ -464,11 +466,10 @@ void FrmQV::SyncInputs()
 
 void FrmQV::cmdRecord_Click()
 {
-    try {
+    platform::Guarded("FrmQV::cmdRecord_Click", [&] {
         SyncInputs();
         client_->cmdRecord_Click();
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::ChkHibernate_Click()
@@ -485,7 +486,7 @@ void FrmQV::ChkShutDown_Click()
 
 void FrmQV::btSave_Click()
 {
-    try {
+    platform::Guarded("FrmQV::btSave_Click", [&] {
         Dialogs::FileDialogOptions o;
         o.title = QStringLiteral("Stream Save Location");
         o.filter = QStringLiteral("MP3 File (*.mp3)");
@@ -493,8 +494,7 @@ void FrmQV::btSave_Click()
         const QString chosen = Dialogs::ShowSave(o, this);
         if (!chosen.isEmpty())
             txtSave->setText(chosen);
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::cmdStations_Click()
@@ -512,25 +512,23 @@ void FrmQV::cmdListen_Click()
 void FrmQV::TimerStations_Timer()
 {
     TimerStations.stop();
-    try {
+    platform::Guarded("FrmQV::TimerStations_Timer", [&] {
         if (MainWindowShower())
             MainWindowShower()();
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::TimerListen_Timer()
 {
     TimerListen.stop();
-    try {
+    platform::Guarded("FrmQV::TimerListen_Timer", [&] {
         auto* w = new FrmListen();
         w->StreamURL = txtStream->text();
         w->stationName = LblStation->text();
         w->ARow = -1;
         w->show();
         w->Play();
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::cmdMonitor_Click()
@@ -639,7 +637,8 @@ void FrmQV::tmrUpdate_Timer()
     const recorder::IcyFramer& f = client_->Framer();
     const recorder::RecordingFiles& files = client_->Files();
     auto bytes = [](double n) { return QString::number(n, 'f', 0) + QStringLiteral(" bytes"); };
-    try {
+    // The texts first; the state labels follow also when a text fails.
+    platform::Guarded("FrmQV::tmrUpdate_Timer", [&] {
         const qsizetype buffer = f.RecvBufferSize();
         SetTextIfDifferent(lbBuffer_Current, bytes(double(buffer)));
         SetTextIfDifferent(lbBuffer_Peak, bytes(f.BufferPeak));
@@ -665,8 +664,7 @@ void FrmQV::tmrUpdate_Timer()
             meta.truncate(nul);
         if (txtMeta->toPlainText() != meta)
             txtMeta->setPlainText(meta);
-    } catch (...) {
-    }
+    });
     const bool corrupt = modData::IsMetadataCorrupt(f.LastIcyText);
     if (corrupt && lbInvalid->isHidden()) {
         lbInvalid->show();
@@ -707,11 +705,8 @@ void FrmQV::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
         closing_ = true;
-        try {
-            if (IsRecording())
-                cmdRecord_Click();
-        } catch (...) {
-        }
+        if (IsRecording())
+            cmdRecord_Click(); // guarded
         tmrStats.stop();
         tmrUpdate.stop();
         tmrLaunch.stop();
