@@ -649,7 +649,7 @@ void FrmQV::tmrUpdate_Timer()
         SetTextIfDifferent(lbPacket_Size, bytes(f.AvgPacket));
         SetTextIfDifferent(lbPacket_Max, bytes(f.MaxPacket));
         SetTextIfDifferent(lbBlock_Writes, QString::number(files.BlockWrites));
-        const qsizetype cache = files.DiskCache.size();
+        const qsizetype cache = files.CacheSize();
         SetTextIfDifferent(lbDCache, QString::number(cache) + QStringLiteral(" bytes / ") + QString::number(kDiskCacheSize) +
                                          QStringLiteral(" bytes"));
         SetValueIfDifferent(Bar_Cache, std::clamp(platform::CLng(double(cache) * 100.0 / kDiskCacheSize), 0, 100));

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace recorder {
 
@@ -78,6 +79,7 @@ void IcyFramer::ResetStream()
     MetaBlocks = 0;
     AudioBytes = 0;
     StreamBitrate = 0;
+    host_.ReceiveBufferMoves();
     buf_.clear();
     head_ = 0;
     headerSearch_ = 0;
@@ -355,6 +357,7 @@ void IcyFramer::EndStream()
     }
     host_.WriteToDisk(buf_.constData() + head_, audio, true);
     AudioBytes += double(audio);
+    host_.ReceiveBufferMoves();
     buf_.clear();
     head_ = 0;
     headerSearch_ = 0;
@@ -362,9 +365,15 @@ void IcyFramer::EndStream()
 
 void IcyFramer::Compact()
 {
+    host_.ReceiveBufferMoves();
     if (head_ == 0)
         return;
-    buf_.remove(0, head_);
+    // What is left (less than an interval, as a rule) moves to the front;
+    // the buffer keeps its room, so arrivals do not allocate.
+    const qsizetype live = buf_.size() - head_;
+    if (live > 0)
+        std::memmove(buf_.data(), buf_.constData() + head_, size_t(live));
+    buf_.resize(live);
     headerSearch_ = std::max<qsizetype>(0, headerSearch_ - head_);
     head_ = 0;
 }

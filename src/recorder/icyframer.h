@@ -35,8 +35,13 @@ public:
     virtual ~IcyFramerHost() = default;
 
     // Audio bytes of the stream, in order (the disk cache of the recording
-    // files); flush asks for the cache to go out.
+    // files); flush asks for the cache to go out. The bytes lie in the
+    // receive buffer and stay valid until ReceiveBufferMoves.
     virtual void WriteToDisk(const char* data, qsizetype size, bool flush) = 0;
+    // The receive buffer is about to change (after each arrival, at the end
+    // and at the reset of a stream): a host that kept pointers given to
+    // WriteToDisk copies what it still needs now.
+    virtual void ReceiveBufferMoves() {}
     // A new title arrived; true when a new file was opened for it (one file
     // per song), so the interval of the change is written to it as well.
     virtual bool OnSongChange(const QString& title) = 0;

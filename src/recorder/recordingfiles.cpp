@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 
 namespace recorder {
 
@@ -165,6 +167,7 @@ bool RecordingFiles::OnSongChange(const QString& title, bool singleSong, const Q
 void RecordingFiles::OpenFileWithoutSong()
 {
     OutputPath.remove(kSong);
+    KeepPending();
     const QByteArray cached = DiskCache;
     CloseFile();
     OpenPath(FreePath(OutputPath));
@@ -207,33 +210,79 @@ void RecordingFiles::OpenPath(const QString& path)
 void RecordingFiles::CloseFile()
 {
     if (file_) {
-        if (!DiskCache.isEmpty())
+        if (CacheSize() > 0)
             WriteCache();
         if (file_)
             file_->close();
         file_.reset();
     }
     DiskCache.resize(0);
+    pending_.clear();
+    pendingBytes_ = 0;
 }
 
 void RecordingFiles::WriteToDisk(const char* data, qsizetype size, bool flush, bool recordEnabled)
 {
     if (!recordEnabled)
         return;
-    DiskCache.append(data, size);
-    if (DiskCache.size() > kDiskCacheSize || flush) {
+    if (size > 0) {
+        if (pending_.size() == kMaxPending)
+            KeepPending();
+        pending_.push_back(iovec{const_cast<char*>(data), size_t(size)});
+        pendingBytes_ += size;
+    }
+    if (CacheSize() > kDiskCacheSize || flush) {
         if (file_)
             WriteCache();
         DiskCache.resize(0);
+        pending_.clear();
+        pendingBytes_ = 0;
     }
+}
+
+void RecordingFiles::KeepPending()
+{
+    for (const iovec& v : pending_)
+        DiskCache.append(static_cast<const char*>(v.iov_base), qsizetype(v.iov_len));
+    pending_.clear();
+    pendingBytes_ = 0;
 }
 
 void RecordingFiles::WriteCache()
 {
-    const qint64 written = file_->write(DiskCache.constData(), DiskCache.size());
+    // One block: the copied bytes, then the borrowed ones, in one gather
+    // write (continued where the system takes less at a time).
+    iovec parts[kMaxPending + 1];
+    int count = 0;
+    if (!DiskCache.isEmpty())
+        parts[count++] = iovec{DiskCache.data(), size_t(DiskCache.size())};
+    for (const iovec& v : pending_)
+        parts[count++] = v;
+    const qint64 total = CacheSize();
+    qint64 written = 0;
+    iovec* next = parts;
+    const int fd = file_->handle();
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, next, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+        for (size_t left = size_t(n); left > 0 && count > 0;) {
+            const size_t take = std::min(left, next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + take;
+            next->iov_len -= take;
+            left -= take;
+            if (next->iov_len == 0) {
+                ++next;
+                --count;
+            }
+        }
+    }
     if (written > 0)
         RealBytes += double(written);
-    if (written != DiskCache.size()) {
+    if (written != total) {
         // Full disk, lost folder: the file is given up; later audio is
         // dropped as without a file.
         file_.reset();

@@ -1,7 +1,10 @@
 #pragma once
 // The recording's output files: the path template and its expansion, one
 // file per song, the overwrite question, and the disk cache through which
-// every audio byte goes to the file.
+// every audio byte goes to the file. The cache borrows the audio it is
+// handed (pointers into the stream's receive buffer) and writes a block as
+// one gather write of what it copied and what it borrowed; only what is
+// still unwritten when the receive buffer moves is copied.
 //
 // Template placeholders (exact case): a leading "./" (or ".\") for the
 // recordings folder, "%STATION%", "%DATE%" (yyyy-mm-dd), "%TIME%" (hh-nn)
@@ -16,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <sys/uio.h>
+#include <vector>
 
 class QFile;
 
@@ -63,13 +68,19 @@ public:
     // Audio for the file. Dropped while the song filter rejects the title;
     // otherwise cached, and the cache goes to the file (or, without one, is
     // dropped) once it holds more than kDiskCacheSize bytes or on a flush.
+    // The bytes are borrowed: they must stay as they are until they are
+    // written or KeepPending copies them.
     void WriteToDisk(const char* data, qsizetype size, bool flush, bool recordEnabled);
+    // Copies the borrowed bytes not yet written into DiskCache.
+    void KeepPending();
+    // Bytes waiting for the next block write, borrowed ones included.
+    qsizetype CacheSize() const { return DiskCache.size() + pendingBytes_; }
 
     // 1 while a file is open, 0 when none is.
     int32_t OutputFileNumber() const;
 
     QString OutputPath;
-    QByteArray DiskCache;
+    QByteArray DiskCache; // the copied part of the cache
     int16_t BlockWrites = 0; // stays at its maximum once reached
     double RealBytes = 0;
 
@@ -86,7 +97,12 @@ private:
     void WriteCache();
     void Fail(const QString& text);
 
+    // Borrowed spans: a few intervals' worth; past that they are copied.
+    static constexpr size_t kMaxPending = 64;
+
     std::unique_ptr<QFile> file_;
+    std::vector<iovec> pending_;
+    qsizetype pendingBytes_ = 0;
 };
 
 } // namespace recorder

@@ -7,8 +7,9 @@
 #include "platform/error.h"
 #include "platform/guard.h"
 #include "platform/text.h"
+#include "recorder/streamsocket.h"
 
-#include <QTcpSocket>
+#include <algorithm>
 
 namespace recorder {
 
@@ -48,7 +49,7 @@ StreamClient::~StreamClient()
     }
     if (ws_) {
         ws_->disconnect(this);
-        ws_->abort();
+        ws_->Close();
     }
 }
 
@@ -147,26 +148,20 @@ bool StreamClient::StartStream(const QString& aStream)
 
     DropSocket();
     ResetStreamFields();
-    auto* ws = new QTcpSocket(this);
-    ws->setReadBufferSize(kMaxArrivalBytes);
+    auto* ws = new StreamSocket(this);
     ws_ = ws;
-    connect(ws, &QTcpSocket::connected, this,
+    connect(ws, &StreamSocket::Connected, this,
             [this] { platform::Guarded("StreamClient::WS_Connected", [&] { WS_Connected(); }); });
-    connect(ws, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        platform::Guarded("StreamClient::WS_Error", [&] { WS_Failed(error); });
-    });
-    connect(ws, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        platform::Guarded("StreamClient::WS_Close", [&] {
-            if (state == QAbstractSocket::ClosingState && connecting_)
-                WS_Failed(QAbstractSocket::RemoteHostClosedError);
-        });
-    });
+    connect(ws, &StreamSocket::ConnectFailed, this,
+            [this] { platform::Guarded("StreamClient::WS_Error", [&] { WS_ConnectFailed(); }); });
     // The data-arrival handling ends at its first failure; the guard logs it.
-    connect(ws, &QTcpSocket::readyRead, this,
+    connect(ws, &StreamSocket::ReadyRead, this,
             [this] { platform::Guarded("StreamClient::WS_DataArrival", [&] { WS_DataArrival(); }); });
+    connect(ws, &StreamSocket::Ended, this,
+            [this](bool reset) { platform::Guarded("StreamClient::WS_Close", [&] { WS_Ended(reset); }); });
     connecting_ = true;
     connectTimer_.start(connectTimeoutMs_);
-    ws->connectToHost(StreamHost, quint16(StreamPort));
+    ws->ConnectToHost(StreamHost, quint16(StreamPort));
     return true;
 }
 
@@ -176,33 +171,27 @@ void StreamClient::WS_Connected()
         return;
     connecting_ = false;
     connectTimer_.stop();
-    const QByteArray request = BuildStreamRequest(address_);
-    if (!ws_ || ws_->write(request) != request.size())
-        Failed(kNoConnection);
+    // The station that closes before it has the request does not take it.
+    if (!ws_ || !ws_->Write(BuildStreamRequest(address_)))
+        Failed(kNotAccepting);
 }
 
-void StreamClient::WS_Failed(QAbstractSocket::SocketError error)
+void StreamClient::WS_ConnectFailed()
 {
-    const bool closed = error == QAbstractSocket::RemoteHostClosedError;
-    if (connecting_) {
-        connecting_ = false;
-        connectTimer_.stop();
-        Failed(closed ? kNotAccepting : kNoConnection);
+    if (!connecting_)
         return;
-    }
-    QTcpSocket* ws = ws_;
-    if (!ws)
-        return;
-    // The stream has ended: what arrived before the end is framed first
-    // (which may stop the recording or follow a redirect).
-    while (ws_ == ws && ws->bytesAvailable() > 0)
-        WS_DataArrival();
-    if (ws_ != ws)
-        return;
+    connecting_ = false;
+    connectTimer_.stop();
+    Failed(kNoConnection);
+}
+
+void StreamClient::WS_Ended(bool reset)
+{
+    // Everything that came before the end has been framed by now.
     if (!Framer().HeaderReceived)
         EndRecording(kBadHeader);
     else
-        EndRecording(closed ? kClosed : kLost);
+        EndRecording(reset ? kLost : kClosed);
 }
 
 void StreamClient::ConnectTimedOut()
@@ -211,21 +200,20 @@ void StreamClient::ConnectTimedOut()
         return;
     connecting_ = false;
     if (ws_)
-        ws_->abort();
+        ws_->Close();
     Failed(kNoConnection);
 }
 
 void StreamClient::WS_DataArrival()
 {
-    if (!ws_)
+    StreamSocket* ws = ws_;
+    if (!ws)
         return;
-    // Read straight into the receive buffer: one copy less per byte.
-    const qint64 available = ws_->bytesAvailable();
-    if (available <= 0)
-        return;
-    char* room = ReserveArrival(qsizetype(available));
-    const qint64 got = ws_->read(room, available);
-    Arrived(CommitArrival(qsizetype(available), qsizetype(got < 0 ? 0 : got)));
+    // One read of all that has come, straight into the receive buffer.
+    const qint64 size = std::clamp(ws->BytesAvailable(), kMinArrivalBytes, kMaxArrivalBytes);
+    char* room = ReserveArrival(qsizetype(size));
+    const qint64 got = ws->Read(room, size);
+    Arrived(CommitArrival(qsizetype(size), qsizetype(got)));
 }
 
 void StreamClient::Arrived(IcyFramer::Result result)
@@ -304,10 +292,10 @@ void StreamClient::DropSocket()
     connectTimer_.stop();
     if (!ws_)
         return;
-    QTcpSocket* ws = ws_;
+    StreamSocket* ws = ws_;
     ws_ = nullptr;
     ws->disconnect(this);
-    ws->close();
+    ws->Close();
     ws->deleteLater();
 }
 

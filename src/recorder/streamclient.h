@@ -19,22 +19,23 @@
 #include "recorder/recordingengine.h"
 #include "recorder/streamaddress.h"
 
-#include <QAbstractSocket>
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
 
 class FileDL;
-class QTcpSocket;
 
 namespace recorder {
+
+class StreamSocket;
 
 class StreamClient : public RecordingEngine {
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 15000;
-    // Most bytes taken from the socket in one arrival.
-    static constexpr qint64 kMaxArrivalBytes = 256 * 1024;
+    // Each arrival is one read of what has come, within these bounds.
+    static constexpr qint64 kMinArrivalBytes = 4096;
+    static constexpr qint64 kMaxArrivalBytes = 1024 * 1024;
     static constexpr int kMaxRedirects = 5;
 
     explicit StreamClient(QObject* parent = nullptr);
@@ -67,7 +68,7 @@ public:
     int ConnectTimeoutMs() const { return connectTimeoutMs_; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
-    QTcpSocket* WS() const { return ws_; }
+    StreamSocket* WS() const { return ws_; }
     FileDL* Downloader() const { return fileDL_; }
 
     // Parsed from the stream address.
@@ -90,8 +91,9 @@ private:
     void BeginRecording(const QString& aStream);
     void DownloadPlaylist(const QString& address, const QString& key);
     void WS_Connected();
-    void WS_Failed(QAbstractSocket::SocketError error);
+    void WS_ConnectFailed();
     void WS_DataArrival();
+    void WS_Ended(bool reset);
     void Arrived(IcyFramer::Result result);
     void FollowRedirect();
     void ConnectTimedOut();
@@ -110,7 +112,7 @@ private:
     int redirects_ = 0;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     StreamAddress address_;
-    QTcpSocket* ws_ = nullptr;
+    StreamSocket* ws_ = nullptr;
     FileDL* fileDL_ = nullptr;
     QTimer connectTimer_;
 };

@@ -181,7 +181,8 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
         QByteArray reason;
     } cases[] = {
         {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
-        {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"}, "quorvane: "},
+        {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"},
+         "quorvane: Connection to Radio Station lost.\n"},
         // A name the system cannot take: the template's own text is too long.
         {{"-s", "./" + QString(300, u'x') + ".mp3", "-a", server.url("/long"), "-w", "Long"},
          "quorvane: Unable to create file: "},
@@ -200,7 +201,6 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     // Nothing of the refusal was recorded, not even an empty file.
     EXPECT_FALSE(QFile::exists(rec + "gone.mp3"));
     // What came before the connection dropped is all there.
-    EXPECT_TRUE(runs[1].err.contains("Radio Station")) << runs[1].err.constData();
     const QByteArray drop = ReadAll(rec + "drop.mp3");
     EXPECT_GE(drop.size(), 8192);
     EXPECT_EQ(drop, ReadAll(sent).left(drop.size()));

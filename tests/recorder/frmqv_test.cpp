@@ -322,9 +322,7 @@ TEST(RecordingWindow, EndOfTheStreamStopsTheRecording)
         w.txtSave->setText("./end.mp3");
         w.cmdRecord_Click();
         ASSERT_TRUE(qvtest::WaitFor([&] { return !w.IsRecording(); }));
-        EXPECT_TRUE(w.lbStream->text() == "Radio Station closed the connection." ||
-                    (reset && w.lbStream->text() == "Connection to Radio Station lost."))
-            << w.lbStream->text().toStdString();
+        EXPECT_EQ(w.lbStream->text(), reset ? "Connection to Radio Station lost." : "Radio Station closed the connection.");
         EXPECT_EQ(w.cmdRecord->Caption(), "Record");
         EXPECT_TRUE(w.txtSave->isEnabled());
         EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "end.mp3"), stream.audio);

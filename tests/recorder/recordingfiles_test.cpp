@@ -45,6 +45,7 @@ protected:
     void Write(const QByteArray& b, bool flush = false, bool enabled = true)
     {
         files.WriteToDisk(b.constData(), b.size(), flush, enabled);
+        files.KeepPending(); // b goes away
     }
 
     platform::FakeClock clock; // 2024-03-05 14:07:09
@@ -242,6 +243,41 @@ TEST_F(RecordingFilesTest, DiskCacheWritesInBlocks)
     EXPECT_EQ(files.BlockWrites, INT16_MAX);
     files.CloseFile();
     EXPECT_EQ(ReadAll(files.OutputPath), "x");
+}
+
+TEST_F(RecordingFilesTest, BorrowedAudioIsWrittenOrCopiedBeforeItMoves)
+{
+    QByteArray buffer(100000 + 200 * 16, Qt::Uninitialized);
+    for (qsizetype i = 0; i < buffer.size(); ++i)
+        buffer[i] = char(i * 7 + i / 251);
+    const QByteArray original = buffer;
+    files.OutputPath = files.BuildFileName("./g.mp3", "S");
+    files.OpenFile();
+
+    // Intervals borrowed from the receive buffer: the one that passes the
+    // block size writes the block, nothing copied.
+    files.WriteToDisk(buffer.constData(), 30000, false, true);
+    files.WriteToDisk(buffer.constData() + 30000, 30000, false, true);
+    EXPECT_EQ(files.BlockWrites, 0);
+    EXPECT_EQ(files.CacheSize(), 60000);
+    EXPECT_TRUE(files.DiskCache.isEmpty());
+    files.WriteToDisk(buffer.constData() + 60000, 30000, false, true);
+    EXPECT_EQ(files.BlockWrites, 1);
+    EXPECT_EQ(files.RealBytes, 90000);
+    EXPECT_EQ(files.CacheSize(), 0);
+
+    // What is still unwritten when the buffer moves is kept as it was.
+    files.WriteToDisk(buffer.constData() + 90000, 10000, false, true);
+    files.KeepPending();
+    EXPECT_EQ(files.DiskCache.size(), 10000);
+    std::fill(buffer.data(), buffer.data() + 100000, '!');
+    // Many small intervals (more than are borrowed at once), then a flush.
+    for (int i = 0; i < 200; ++i)
+        files.WriteToDisk(buffer.constData() + 100000 + 16 * i, 16, false, true);
+    files.WriteToDisk(nullptr, 0, true, true);
+    EXPECT_EQ(files.BlockWrites, 2);
+    files.CloseFile();
+    EXPECT_EQ(ReadAll(files.OutputPath), original);
 }
 
 TEST_F(RecordingFilesTest, StreamWithoutSongKeepsCachedAudio)

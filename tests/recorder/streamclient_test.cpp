@@ -333,6 +333,18 @@ TEST_F(StreamClientTest, FileThatCannotBeCreatedStopsTheRecording)
     }
 }
 
+TEST_F(StreamClientTest, HostNamesAreLookedUp)
+{
+    IcyStream s(500);
+    s.Header().Intervals(3, Title("Named"));
+    Serve(s);
+    client.setStreamText(QStringLiteral("http://localhost:%1/").arg(server.port()));
+    client.cmdRecord_Click();
+    ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+    EXPECT_EQ(client.lbStreamText(), "Radio Station closed the connection.");
+    EXPECT_EQ(ReadAll(DefaultFile()), s.audio);
+}
+
 TEST_F(StreamClientTest, StopDuringTheConnectWait)
 {
     server.setScript(IcyServer::Script().Send(IcyStream::HeaderText(100)));
