@@ -58,6 +58,14 @@ protected:
 
     QString Rec() const { return modConst::RecordingsFolder(); }
     QString DefaultFile() const { return Rec() + "Top Music_2024-03-05_14-07.mp3"; }
+    // A recording from before under the name this one takes.
+    void PutDefaultFile(const QByteArray& bytes)
+    {
+        modConst::MakeDirs(Rec());
+        QFile f(DefaultFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
 
     // Plays the stream: header first, the rest a moment later, then close
     // (or keep the connection open).
@@ -260,11 +268,7 @@ TEST_F(StreamClientTest, RefusedRequestStopsWithoutAFile)
     EXPECT_EQ(ended.at(0).at(0).toString(), "Server answered: 404 Not Found");
 
     // An existing file the user agreed to replace is left as it was.
-    modConst::MakeDirs(Rec());
-    QFile old(DefaultFile());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("older recording");
-    old.close();
+    PutDefaultFile("older recording");
     Dialogs::PushAnswer(Dialogs::vbYes);
     ASSERT_TRUE(RecordToEnd());
     EXPECT_EQ(ReadAll(DefaultFile()), "older recording");
@@ -360,11 +364,7 @@ TEST_F(StreamClientTest, StopDuringTheConnectWait)
 
 TEST_F(StreamClientTest, RefusedOverwriteReturnsToIdle)
 {
-    modConst::MakeDirs(Rec());
-    QFile f(DefaultFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("keep me");
-    f.close();
+    PutDefaultFile("keep me");
     Dialogs::PushAnswer(Dialogs::vbNo);
     client.setStreamText(server.url("/"));
     client.cmdRecord_Click();
