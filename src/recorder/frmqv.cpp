@@ -357,7 +357,7 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::HyperlinkAChanged, this, &FrmQV::SetHyperlinkA);
     connect(client_, &recorder::RecordingEngine::HyperlinkBChanged, this, &FrmQV::SetHyperlinkB);
     // Queued: the client finishes its own handling before the window may go.
-    connect(client_, &recorder::StreamClient::StreamEnded, this, &FrmQV::EndCommandRun, Qt::QueuedConnection);
+    connect(client_, &recorder::StreamClient::StreamEnded, this, &FrmQV::StreamEnded, Qt::QueuedConnection);
 
     // Edits reach a running recording at once (the song filter, one file per
     // song); the record toggle passes them all once more, with the station
@@ -576,12 +576,7 @@ void FrmQV::tmrStats_Timer()
         if (songLabelTimer_.isActive())
             ShowSongState();
         const recorder::IcyFramer& f = client_->Framer();
-        // Both the duration and the limit come from this recording's own
-        // counts, so an earlier recording in this window cannot stop it.
-        const bool minutes = optBreak[0]->isChecked();
-        const recorder::StopProgress stop =
-            recorder::StopLimit(f.AudioBytes, f.StreamBitrate, txtBreak[minutes ? 0 : 1]->text(),
-                                minutes ? recorder::StopUnit::Minutes : recorder::StopUnit::Megabytes);
+        const recorder::StopProgress stop = Progress();
         StreamSeconds = stop.Seconds;
         SetValueIfDifferent(Bar, 100 - stop.Percent);
         const QString percent = QString::number(stop.Percent) + QLatin1Char('%');
@@ -603,12 +598,38 @@ void FrmQV::tmrStats_Timer()
     });
 }
 
+// Both the duration and the limit come from this recording's own counts, so
+// an earlier recording in this window cannot stop it.
+recorder::StopProgress FrmQV::Progress() const
+{
+    const recorder::IcyFramer& f = client_->Framer();
+    const bool minutes = optBreak[0]->isChecked();
+    return recorder::StopLimit(f.AudioBytes, f.StreamBitrate, txtBreak[minutes ? 0 : 1]->text(),
+                               minutes ? recorder::StopUnit::Minutes : recorder::StopUnit::Megabytes);
+}
+
 void FrmQV::AutoStop()
 {
     QPointer<FrmQV> self(this);
     cmdRecord_Click();
-    if (!self)
+    if (self)
+        AfterStopByLimit();
+}
+
+void FrmQV::StreamEnded(const QString& reason)
+{
+    if (closing_)
         return;
+    // A stream that ended after its audio had reached the limit (before the
+    // next tick could tell) has been stopped by the limit all the same.
+    if (Progress().Reached)
+        AfterStopByLimit();
+    else
+        EndCommandRun(reason);
+}
+
+void FrmQV::AfterStopByLimit()
+{
     // A refused power action (the system says no, or does not answer) is
     // shown, and the window stays so that it can be read; a command-line run
     // reports it on standard error, and a refused power-off still ends it.

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "app/modconst.h"
+#include "app/modstation.h"
 #include "controls/candybutton.h"
 #include "controls/gfxframe.h"
 #include "controls/progressbar.h"
@@ -230,12 +231,17 @@ struct LimitRun {
     qvtest::IcyStream stream{1000};
     QPointer<FrmQV> w;
 
-    void Start(bool shutDown, bool hibernate)
+    // With intervals > 0 the stream of that many seconds comes at once and
+    // the server closes it.
+    void Start(bool shutDown, bool hibernate, int intervals = 0)
     {
         ASSERT_TRUE(server.start());
         // 8 kbit/s: 1000 bytes a second; a one-minute limit is 60,000 bytes.
-        stream.Header(8).Intervals(90, "StreamTitle='One';");
-        server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 4000, 5));
+        stream.Header(8).Intervals(intervals > 0 ? intervals : 90, "StreamTitle='One';");
+        if (intervals > 0)
+            server.setScript(qvtest::IcyServer::Script().Send(stream.wire).Close());
+        else
+            server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 4000, 5));
         w = new FrmQV();
         w->txtStream->setText(server.url("/live"));
         w->txtSave->setText("./limit.mp3");
@@ -362,6 +368,32 @@ TEST(RecordingWindow, RefusedPowerActionIsShown)
         EXPECT_TRUE(run.w->isVisible());
         EXPECT_EQ(run.w->lbStream->text(), c.text);
         EXPECT_FALSE(run.w->IsRecording());
+    }
+    CommandMode = false;
+}
+
+TEST(RecordingWindow, StreamThatEndsPastTheLimitWasStoppedByIt)
+{
+    struct Case {
+        int seconds; // of audio the station sends before it closes
+        QStringList calls;
+        int exitCode;
+    } cases[] = {
+        {90, {"privilege on", "exit 12 0", "privilege off"}, 0},
+        {30, {}, 1}, // short of the limit: no power action, a failed run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto* power = InstallFakePower();
+        modStation::ResetForTests(); // the program may end again
+        CommandMode = true;
+        platform::ResetTerminator();
+        LimitRun run;
+        run.Start(true, false, c.seconds);
+        ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }, 10000));
+        EXPECT_EQ(power->calls, c.calls);
+        EXPECT_EQ(platform::ExitCode(), c.exitCode);
+        EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "limit.mp3"), run.stream.audio);
     }
     CommandMode = false;
 }
