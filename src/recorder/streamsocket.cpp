@@ -6,7 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -34,7 +34,12 @@ socklen_t SocketAddress(const QHostAddress& address, quint16 port, sockaddr_stor
         in6->sin6_port = htons(port);
         const Q_IPV6ADDR a = address.toIPv6Address();
         std::memcpy(&in6->sin6_addr, &a, sizeof a);
-        in6->sin6_scope_id = address.scopeId().toUInt();
+        // A link-local address names its interface (by name or number).
+        const QString scope = address.scopeId();
+        bool number = false;
+        in6->sin6_scope_id = scope.toUInt(&number);
+        if (!number && !scope.isEmpty())
+            in6->sin6_scope_id = ::if_nametoindex(scope.toLocal8Bit().constData());
         return sizeof(sockaddr_in6);
     }
     return 0;
