@@ -12,9 +12,10 @@ void PinEnvironment();
 
 // Before each test: a fresh temporary HOME with XDG_DATA_HOME and
 // XDG_CONFIG_HOME inside it, QUORVANE_POWER_LOG naming power.log in it (so
-// every process the test starts logs its power requests there), an empty temporary program folder, scripted
-// dialogs, a fake shell, a recording process end, the real clock, and the
-// reset functions registered with OnEachTest.
+// every process the test starts logs its power requests there), an empty
+// temporary program folder, scripted dialogs, a fake shell, a recording
+// process end, the real clock, and the reset functions registered with
+// OnEachTest.
 class FreshHomeListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override;
