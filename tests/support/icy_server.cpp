@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <sys/socket.h>
 
 namespace qvtest {
 
@@ -11,6 +12,14 @@ namespace {
 
 constexpr qsizetype kMaxRequestHead = 64 * 1024;
 constexpr qint64 kWriteWindow = 512 * 1024;
+
+// Drops a connection: the peer gets a reset, not a close.
+void Reset(QTcpSocket* socket)
+{
+    const linger hard{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
+}
 
 uint32_t XorShift(uint32_t& s)
 {
@@ -74,6 +83,16 @@ QByteArray IcyStream::HeaderText(int metaInt, int bitrate, const QByteArray& nam
     h += "icy-br:" + QByteArray::number(bitrate) + "\r\n";
     h += "\r\n";
     return h;
+}
+
+QByteArray IcyStream::StatusReply(const QByteArray& status, const QByteArray& location)
+{
+    const QByteArray page = "<html><body><h1>" + status + "</h1></body></html>\n";
+    QByteArray r = "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n";
+    if (!location.isEmpty())
+        r += "Location: " + location + "\r\n";
+    r += "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    return r;
 }
 
 QByteArray IcyStream::Block(const QByteArray& text)
@@ -195,6 +214,14 @@ IcyServer::Script& IcyServer::Script::Close()
     return *this;
 }
 
+IcyServer::Script& IcyServer::Script::Abort()
+{
+    Step s;
+    s.kind = Step::Abort;
+    steps.append(s);
+    return *this;
+}
+
 IcyServer::Script& IcyServer::Script::Generate(const IcyGenerator::Options& options, int bytesPerSecond)
 {
     Step s;
@@ -213,6 +240,7 @@ struct IcyServer::Connection : QObject {
     bool playing = false;
     bool done = false;
     bool waitingForDrain = false;
+    bool abortWhenDrained = false;
     qsizetype step = 0;
     qsizetype offset = 0;
     std::unique_ptr<IcyGenerator> gen;
@@ -269,6 +297,11 @@ void IcyServer::onNewConnection()
         connect(&c->timer, &QTimer::timeout, this, [this, c] { play(c); });
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
+            if (c->abortWhenDrained && c->socket->bytesToWrite() == 0) {
+                c->abortWhenDrained = false;
+                play(c);
+                return;
+            }
             if (c->waitingForDrain && c->socket->bytesToWrite() < kWriteWindow / 2) {
                 c->waitingForDrain = false;
                 play(c);
@@ -294,6 +327,11 @@ void IcyServer::onReadyRead(Connection* c)
         return;
     }
     requests_.append(c->head.left(end + 4));
+    // "GET <path> HTTP/1.0": a route of its own, else the default script.
+    const QList<QByteArray> words = c->head.left(c->head.indexOf("\r\n")).split(' ');
+    const auto route = routes_.constFind(words.value(1));
+    if (route != routes_.constEnd())
+        c->script = *route;
     c->playing = true;
     emit requestReceived(int(requests_.size() - 1));
     play(c);
@@ -336,6 +374,15 @@ void IcyServer::play(Connection* c)
             break;
         case Step::Close:
             socket->disconnectFromHost();
+            finish(c);
+            return;
+        case Step::Abort:
+            // What is still queued goes first; then the connection is reset.
+            if (socket->bytesToWrite() > 0) {
+                c->abortWhenDrained = true;
+                return;
+            }
+            Reset(socket);
             finish(c);
             return;
         case Step::Generate: {

@@ -4,9 +4,10 @@
 //
 // The server listens on 127.0.0.1 on an ephemeral port. Each connection
 // waits for the request head (up to the blank line), records it, then plays
-// the script: bytes sent at once or in paced pieces, pauses, a generated
-// stream of any length, and finally a close (or it stays open when the
-// script does not end with one).
+// the script of the path it asked for (or the default script): bytes sent at
+// once or in paced pieces, pauses, a generated stream of any length, and
+// finally a close, a dropped connection (reset), or it stays open when the
+// script ends with neither.
 //
 //   qvtest::IcyStream s(8192);
 //   s.Header().Interval(qvtest::IcyStream::Audio(8192, 1), "StreamTitle='One';");
@@ -16,6 +17,7 @@
 //   ... record server.url("/stream") ...
 //   EXPECT_EQ(fileBytes, s.audio);
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,6 +35,9 @@ namespace qvtest {
 struct IcyStream {
     explicit IcyStream(int metaInt) : metaInt(metaInt) {}
 
+    // A reply that is no stream: the status line ("404 Not Found"), a
+    // Location when given, and a small HTML page.
+    static QByteArray StatusReply(const QByteArray& status, const QByteArray& location = QByteArray());
     // A reply header: status line, icy- fields (metaint only when above 0,
     // name, genre and url only when not empty) and the blank line.
     static QByteArray HeaderText(int metaInt, int bitrate = 128, const QByteArray& name = "Test Radio",
@@ -95,7 +100,7 @@ class IcyServer : public QObject {
     Q_OBJECT
 public:
     struct Step {
-        enum Kind { Send, Pause, Close, Generate } kind = Send;
+        enum Kind { Send, Pause, Close, Abort, Generate } kind = Send;
         QByteArray bytes;
         int chunkSize = 0;   // Send: > 0 sends pieces of this size ...
         int chunkPauseMs = 0; // ... with this pause between them
@@ -109,6 +114,8 @@ public:
         Script& Send(const QByteArray& bytes, int chunkSize = 0, int chunkPauseMs = 0);
         Script& Pause(int ms);
         Script& Close();
+        // Drops the connection (a reset) without a close.
+        Script& Abort();
         Script& Generate(const IcyGenerator::Options& options, int bytesPerSecond = 0);
         QList<Step> steps;
     };
@@ -122,8 +129,10 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     QString url(const QString& path = QStringLiteral("/")) const;
 
-    // The script every later connection plays.
+    // The script every later connection plays ...
     void setScript(const Script& script) { script_ = script; }
+    // ... unless its request names this path.
+    void setRoute(const QByteArray& path, const Script& script) { routes_.insert(path, script); }
 
     // Request heads received, in order, blank line included.
     const QList<QByteArray>& requests() const { return requests_; }
@@ -147,6 +156,7 @@ private:
 
     QTcpServer server_;
     Script script_;
+    QHash<QByteArray, Script> routes_;
     QList<QByteArray> requests_;
     int connections_ = 0;
     int finished_ = 0;

@@ -3,9 +3,13 @@
 // generated stream: noise audio in intervals of --metaint bytes, a title
 // "Song n" every --title-every intervals (from the first), --bytes audio
 // bytes in all (0: endless), as fast as the client reads or paced to the bit
-// rate with --realtime. The first line written is "port <n>".
+// rate with --realtime; then the connection is closed (or, with --abort,
+// dropped with a reset). With --status the reply is no stream but that HTTP
+// status with a small page (and --location for a redirect). The first line
+// written is "port <n>".
 //
 //   icy_server_main --metaint 16000 --bytes 10000000 --expect audio.bin --connections 1
+//   icy_server_main --status "302 Found" --location http://127.0.0.1:8000/live
 #include "support/icy_server.h"
 
 #include <QCommandLineParser>
@@ -30,8 +34,13 @@ int main(int argc, char** argv)
     const QCommandLineOption genre("genre", "icy-genre of the stream.", "text", "Test");
     const QCommandLineOption seed("seed", "Seed of the generated audio.", "n", "7");
     const QCommandLineOption expect("expect", "Write the audio of one connection to this file first.", "file");
+    const QCommandLineOption status("status", "Answer with this HTTP status (\"404 Not Found\") instead of a stream.",
+                                    "text");
+    const QCommandLineOption location("location", "Location header of the --status reply.", "url");
+    const QCommandLineOption abortOption("abort", "End each connection with a reset instead of a close.");
     const QCommandLineOption connections("connections", "Exit after this many connections (0: never).", "n", "0");
-    p.addOptions({port, metaint, bitrate, titleEvery, bytes, realtime, name, genre, seed, expect, connections});
+    p.addOptions({port, metaint, bitrate, titleEvery, bytes, realtime, name, genre, seed, expect, status, location,
+                  abortOption, connections});
     p.process(app);
 
     qvtest::IcyGenerator::Options g;
@@ -74,7 +83,16 @@ int main(int argc, char** argv)
     const QByteArray header = qvtest::IcyStream::HeaderText(g.metaInt, kbps, p.value(name).toUtf8(),
                                                             p.value(genre).toUtf8());
     const int pace = p.isSet(realtime) ? kbps * 1000 / 8 : 0;
-    server.setScript(qvtest::IcyServer::Script().Send(header).Generate(g, pace).Close());
+    qvtest::IcyServer::Script script;
+    if (p.isSet(status))
+        script.Send(qvtest::IcyStream::StatusReply(p.value(status).toUtf8(), p.value(location).toUtf8()));
+    else
+        script.Send(header).Generate(g, pace);
+    if (p.isSet(abortOption))
+        script.Abort();
+    else
+        script.Close();
+    server.setScript(script);
 
     const int wanted = p.value(connections).toInt();
     QTimer done;
