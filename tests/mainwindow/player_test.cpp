@@ -197,12 +197,20 @@ TEST_F(Player, ThePlaySymbolPlaysItsRowsStation)
     Load({{.name = "Alpha", .stream = "http://127.0.0.1:9/a"}, {.name = "Beta", .stream = "http://127.0.0.1:9/b"}});
     Open();
     LynxGrid& g = Grid();
-    g.GotoCell(1, C::ColPlay);
-    gridtest::Key(&g, Qt::Key_Return, {}, QStringLiteral("\r"));
+    // A double click on the symbol, as the user does.
+    const QPointF symbol = mwtest::CellPoint(g, 1, C::ColPlay);
+    gridtest::Click(g, symbol);
+    gridtest::Mouse(g.viewport(), QEvent::MouseButtonDblClick, symbol, Qt::LeftButton, Qt::LeftButton);
+    gridtest::Release(g, symbol);
     EXPECT_FALSE(g.Editing());
     EXPECT_EQ(Opened(), QStringList{"http://127.0.0.1:9/b"});
     EXPECT_EQ(Caption(), "Connecting to: Beta");
     EXPECT_TRUE(BarPlaying());
+    // Enter on it.
+    g.GotoCell(0, C::ColPlay);
+    gridtest::Key(&g, Qt::Key_Return, {}, QStringLiteral("\r"));
+    EXPECT_FALSE(g.Editing());
+    EXPECT_EQ(Opened().last(), "http://127.0.0.1:9/a");
 }
 
 TEST_F(Player, ADirectoryStationPlaysTheStreamItsPlaylistPicks)
