@@ -30,6 +30,7 @@
 
 class FileDL;
 class ImageList;
+struct StationRecord;
 class LynxGrid;
 class QComboBox;
 class QLabel;
@@ -178,6 +179,8 @@ private:
     void BuildControls();
     // The display column of a field column.
     int32_t ColOf(int32_t index) const;
+    // Stations(i); error 9 outside the array.
+    static StationRecord& StationAt(int32_t i);
 
     bool unloading_ = false; // Form_QueryUnload has run
 

@@ -69,14 +69,14 @@ int EntryOf(const QComboBox* list, const QString& text)
     return -1;
 }
 
-StationRecord& StationAt(int32_t i)
+} // namespace
+
+StationRecord& FrmStations::StationAt(int32_t i)
 {
     if (i < 0 || i >= Stations.size())
         platform::Raise(platform::ErrSubscript);
     return Stations[i];
 }
-
-} // namespace
 
 int32_t FrmStations::ColOf(int32_t index) const { return LynxGrid->ColPosition(index); }
 

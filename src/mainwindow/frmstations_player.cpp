@@ -15,7 +15,6 @@
 #include "grid/lynxgrid.h"
 #include "listener/listenplayer.h"
 #include "mainwindow/playerscan.h"
-#include "platform/error.h"
 #include "platform/guard.h"
 #include "platform/mediaplayer.h"
 #include "platform/text.h"
@@ -28,13 +27,6 @@ const QString kPlaylistKey = QStringLiteral("PLSPLAYMAIN");
 
 // Outside the visible area, in twips.
 constexpr controls::TwipsRect kPlayerPlace = {-5000, 0, 2400, 435};
-
-const StationRecord& StationAt(int32_t i)
-{
-    if (i < 0 || i >= Stations.size())
-        platform::Raise(platform::ErrSubscript);
-    return Stations[i];
-}
 
 } // namespace
 

@@ -13,7 +13,6 @@
 #include "grid/lynxgrid.h"
 #include "mainwindow/playerscan.h"
 #include "platform/clock.h"
-#include "platform/error.h"
 #include "platform/guard.h"
 
 #include <QCoreApplication>
@@ -62,9 +61,7 @@ public:
     void Wait(int ms) override { platform::Clock::Instance().Sleep(ms); }
     void Rate(int32_t row, int32_t station, int32_t rating) override
     {
-        if (station < 0 || station >= Stations.size())
-            platform::Raise(platform::ErrSubscript);
-        Stations[station].Rating = rating;
+        FrmStations::StationAt(station).Rating = rating;
         StationsChanged = true;
         w_->ShowStationInRow(row, station);
     }

@@ -1,7 +1,6 @@
 #include "mainwindow/playerscan.h"
 
 #include "app/globals.h"
-#include "platform/mediaplayer.h"
 
 #include <QList>
 #include <algorithm>
@@ -9,24 +8,31 @@
 
 namespace mainwindow {
 
-using platform::MediaPlayer;
+namespace {
+// The player's published play states (platform::MediaPlayer).
+constexpr int kStopped = 1;
+constexpr int kPaused = 2;
+constexpr int kPlaying = 3;
+constexpr int kBuffering = 6;
+constexpr int kReady = 10;
+} // namespace
 
 StateCaption PlayStateCaption(int state, const QString& stationName)
 {
     StateCaption c;
     switch (state) {
-    case MediaPlayer::psStopped:
+    case kStopped:
         c.stopPlayer = true;
         break;
-    case MediaPlayer::psPaused:
+    case kPaused:
         c.change = !stationName.isEmpty();
         c.text = QStringLiteral("Paused: ") + stationName;
         break;
-    case MediaPlayer::psPlaying:
+    case kPlaying:
         c.change = !stationName.isEmpty();
         c.text = QStringLiteral("Playing: ") + stationName;
         break;
-    case MediaPlayer::psReady:
+    case kReady:
         break;
     default:
         if (state >= 0 && state < 16) {
@@ -43,9 +49,9 @@ StateCaption PlayStateCaption(int state, const QString& stationName)
 int32_t ScanRating(int playState)
 {
     switch (playState) {
-    case MediaPlayer::psPlaying: return 4;
-    case MediaPlayer::psBuffering: return 3;
-    case MediaPlayer::psStopped: return 2;
+    case kPlaying: return 4;
+    case kBuffering: return 3;
+    case kStopped: return 2;
     default: return 0;
     }
 }

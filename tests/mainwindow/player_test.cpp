@@ -311,10 +311,14 @@ TEST_F(Player, PlaylistsThatFailEndWithTheirCaption)
 TEST_F(Player, AScanRatesEachStationFromWhatThePlayerReportsForIt)
 {
     http.route("/e.pls", HttpFixture::Ok(Pls("http://127.0.0.1:9/e").toLatin1()));
+    // F has no address and G's playlist is missing: nothing answers for
+    // them, whatever the emptied player says.
     Load({{.name = "A", .rating = 5, .stream = "http://127.0.0.1:9/a"},
           {.name = "B", .stream = "http://127.0.0.1:9/b"},
           {.name = "C", .stream = "http://127.0.0.1:9/c"},
           {.name = "D", .stream = "http://127.0.0.1:9/d"},
+          {.name = "F", .rating = 3, .stream = ""},
+          {.name = "G", .stream = http.url("/g.pls")},
           {.name = "E", .stream = http.url("/e.pls")}});
     FrmStations& w = Open();
     StationsChanged = false;
@@ -328,13 +332,13 @@ TEST_F(Player, AScanRatesEachStationFromWhatThePlayerReportsForIt)
     };
     w.ScanStations(false);
     EXPECT_FALSE(w.Scanning());
-    EXPECT_EQ(Column(C::ColRating), (QStringList{"4", "3", "2", "1", "4"}));
-    for (int32_t r = 0; r < 5; ++r)
+    EXPECT_EQ(Column(C::ColRating), (QStringList{"4", "3", "2", "1", "1", "1", "4"}));
+    for (int32_t r = 0; r < 7; ++r)
         EXPECT_EQ(QString::number(RatingOf(r)), Column(C::ColRating)[r]);
     EXPECT_TRUE(StationsChanged);
-    EXPECT_EQ(Grid().Row(), 4);
-    EXPECT_TRUE(Grid().ItemSelected(4));
-    EXPECT_FALSE(Grid().ItemSelected(3));
+    EXPECT_EQ(Grid().Row(), 6);
+    EXPECT_TRUE(Grid().ItemSelected(6));
+    EXPECT_FALSE(Grid().ItemSelected(5));
     EXPECT_EQ(w.wmp1->URL(), "http://127.0.0.1:9/e") << "the last station plays on";
 }
 
