@@ -17,9 +17,9 @@
 //   frmstations_scan.cpp  the liveness scan, bound to its rules in
 //                         playerscan.*
 //
-// Every control is placed here, the command buttons and the play bar
-// included; what the command buttons and the play bar do lives in files of
-// their own.
+// Every control the user sees is placed here, the command buttons and the
+// play bar included; what the command buttons and the play bar do lives in
+// files of their own (the hidden player and its downloader too).
 #include "listener/stationupdate.h"
 #include "platform/ambient.h"
 
@@ -102,6 +102,7 @@ public:
     void ucPlayBar1_ButtonClick(const QString& Key);
     void ucPlayBar1_Volume(int Value);
     // Plays the current row's station; false without a row or an address.
+    // A row naming no station raises error 9.
     bool PlaySelectedStation();
     void OpenStream(const QString& address);
     // Empties the player, drops a pending playlist, resets the play bar.
