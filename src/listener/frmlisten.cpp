@@ -145,7 +145,8 @@ void FrmListen::FileDL_DownloadComplete(const QString& Key, const QByteArray& Va
         return;
     try {
         const QString u = modStation::TrimStreamAddress(modStation::ParsePls(platform::DecodeAnsi(Value)));
-        if (u.isEmpty()) {
+        // A playlist from the network names network streams only.
+        if (!platform::IsNetworkStreamAddress(u)) {
             setCaption(QStringLiteral("Station is not available: ") + stationName);
             return;
         }

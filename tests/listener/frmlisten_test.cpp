@@ -206,6 +206,19 @@ TEST_F(Listen, PlaylistsThatGiveNothingSayWhy)
     EXPECT_TRUE(Player()->urlHistory.isEmpty());
     delete window.data();
 
+    // A playlist that names a local file (a named pipe would freeze the
+    // player) or another scheme offers nothing playable.
+    for (const QByteArray& local : {QByteArray("/tmp/fifo"), QByteArray("file:///etc/passwd"), QByteArray("fd://0")}) {
+        http.route("/local.pls", HttpFixture::Ok("[playlist]\nNumberOfEntries=1\nFile1=" + local
+                                                 + "\nTitle1=x\nLength1=-1\nVersion=2\n"));
+        Open(http.url(QStringLiteral("/local.pls")));
+        window->Play();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return window->Caption().startsWith(QLatin1String("Station")); }));
+        EXPECT_EQ(window->Caption(), QStringLiteral("Station is not available: Radio One"));
+        EXPECT_TRUE(Player()->urlHistory.isEmpty()) << local.toStdString();
+        delete window.data();
+    }
+
     Open(http.url(QStringLiteral("/missing.pls")));
     window->Play();
     ASSERT_TRUE(qvtest::WaitFor([&] { return window->Caption().startsWith(QLatin1String("PLS error: ")); }));

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 
@@ -166,7 +167,16 @@ QByteArray IcyGenerator::Next(qsizetype maxBytes)
         if (want > 0) {
             const qsizetype at = out.size();
             out.resize(at + want);
-            noise_->Fill(out.data() + at, want);
+            if (o_.loopAudio.isEmpty()) {
+                noise_->Fill(out.data() + at, want);
+            } else {
+                for (qsizetype done = 0; done < want;) {
+                    const qsizetype n = std::min<qsizetype>(want - done, o_.loopAudio.size() - loopPos_);
+                    memcpy(out.data() + at + done, o_.loopAudio.constData() + loopPos_, size_t(n));
+                    done += n;
+                    loopPos_ = (loopPos_ + n) % o_.loopAudio.size();
+                }
+            }
             if (onAudio)
                 onAudio(out.constData() + at, want);
             audioProduced_ += want;
@@ -389,9 +399,11 @@ void IcyServer::play(Connection* c)
             if (!c->gen)
                 c->gen = std::make_unique<IcyGenerator>(s.generate);
             if (s.bytesPerSecond > 0) {
-                // One slice every 50 ms.
+                // One slice every 50 ms, none while the client lags far
+                // behind (a player reading a recording slower than its
+                // frames announce).
                 const qsizetype slice = std::max(1, s.bytesPerSecond / 20);
-                if (!c->gen->Done()) {
+                if (!c->gen->Done() && socket->bytesToWrite() < kWriteWindow) {
                     const QByteArray bytes = c->gen->Next(slice);
                     socket->write(bytes);
                     bytesSent_ += bytes.size();

@@ -67,8 +67,9 @@ struct IcyStream {
 };
 
 // Produces a long stream without holding it in memory: intervals of noise
-// with "StreamTitle='Song n';" every titleEvery intervals (from the first
-// one; 0: never), or plain audio when metaInt is 0.
+// (or of a recording played over and over) with "StreamTitle='Song n';"
+// every titleEvery intervals (from the first one; 0: never), or plain audio
+// when metaInt is 0.
 struct IcyNoise;
 
 class IcyGenerator {
@@ -78,6 +79,7 @@ public:
         int titleEvery = 40;
         qint64 totalAudio = 0; // audio bytes before the stream ends; 0: endless
         uint32_t seed = 7;
+        QByteArray loopAudio; // when set, the audio is these bytes over and over instead of noise
     };
     explicit IcyGenerator(const Options& options);
     ~IcyGenerator();
@@ -93,6 +95,7 @@ private:
     qint64 audioProduced_ = 0;
     qint64 interval_ = 0;
     int posInInterval_ = 0;
+    qsizetype loopPos_ = 0;
     std::unique_ptr<IcyNoise> noise_;
 };
 
@@ -106,7 +109,9 @@ public:
         int chunkPauseMs = 0; // ... with this pause between them
         int ms = 0;          // Pause
         IcyGenerator::Options generate;
-        int bytesPerSecond = 0; // Generate: audio pace; 0 as fast as the client reads
+        // Generate: audio pace (at most: a lagging client slows it); 0 as
+        // fast as the client reads.
+        int bytesPerSecond = 0;
     };
 
     class Script {
