@@ -180,6 +180,21 @@ TEST_F(Listen, ADirectoryReferenceIsFetchedFromTheDirectory)
     EXPECT_EQ(window->StreamURL, QStringLiteral("SSRN#4711.pls"));
 }
 
+TEST_F(Listen, AnAddressThatOnlyHoldsADirectoryMarkIsFetchedAsItIs)
+{
+    // Only an address that starts with the mark is a directory reference; a
+    // playlist whose own address holds it somewhere is fetched from there.
+    // ("#" starts the address's fragment, which is never sent).
+    http.route("/lists/ssrn", HttpFixture::Ok(kPlaylist, "audio/x-scpls"));
+    const QString url = http.url(QStringLiteral("/lists/ssrn#4711.pls"));
+    Open(url);
+    window->Play();
+    EXPECT_EQ(Tip(), QStringLiteral("Query: ") + url);
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !Player()->urlHistory.isEmpty(); }));
+    EXPECT_EQ(http.requests()[0].target, "/lists/ssrn");
+    EXPECT_EQ(Player()->urlHistory, QStringList{QStringLiteral("http://127.0.0.1:9/live")});
+}
+
 TEST_F(Listen, APlaylistStartsThePlayerOnItsStreamAndReloadsThePlaylist)
 {
     http.route("/list.pls", HttpFixture::Ok(kPlaylist));
