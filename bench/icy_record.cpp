@@ -89,7 +89,7 @@ EngineRun RunEngine(const QString& path, int metaInt, const QByteArray& wire, qi
         at += n;
         if (at == wire.size())
             at = 0;
-        r.cachePeak = std::max(r.cachePeak, engine.Files().DiskCache.size());
+        r.cachePeak = std::max(r.cachePeak, engine.Files().CacheSize());
     }
     engine.FlushStream();
     engine.CloseFile();

@@ -8,11 +8,12 @@
 # wall time of each, medians over the runs, and the ratios
 # quorvane/plain and quorvane/streamripper. Start-up is included.
 #
-#   bench/record_compare.sh [--mib N] [--runs N] [--no-build]
+#   bench/record_compare.sh [--mib N] [--runs N] [--no-build] [--no-streamripper]
 #
 #   --mib N     audio served per connection, in MiB (default 1024)
 #   --runs N    runs of each recorder (default 3); the order rotates
 #   --no-build  use the quorvane already built
+#   --no-streamripper  leave streamripper out (neither installed nor run)
 #
 # Environment: QUORVANE_BUILD_DIR (default <repo>/build, configured Release),
 # TMPDIR (where the recordings go; needs room for two of them).
@@ -23,12 +24,14 @@ build="${QUORVANE_BUILD_DIR:-$root/build}"
 mib=1024
 runs=3
 do_build=1
+with_sr=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --mib) mib="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --no-streamripper) with_sr=0; shift ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "record_compare: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -38,16 +41,17 @@ done
 metaint=8192
 title_every=40
 bytes=$((mib * 1048576))
-# The program stops once 99.5 % of -b MiB are counted; keep that within
-# what the server sends, since it does not stop when the server closes.
-limit_mb=$(awk -v m="$mib" 'BEGIN { printf "%d", m / 0.995 }')
-limit_bytes=$(awk -v b="$limit_mb" 'BEGIN { printf "%d", b * 0.995 * 1048576 + 0.999999 }')
+# Like the other two, the program records until the server closes the
+# stream (its megabyte limit, the largest there is, stays out of the way);
+# that end of a command-line recording is its exit status 1 with the
+# reason on standard error.
+limit_mb=32767
 run_timeout=$((60 + mib))   # seconds; generous even on a slow machine
 
 # --- what the benchmark needs --------------------------------------------
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 need=()
-command -v streamripper >/dev/null 2>&1 || need+=(streamripper)
+[ "$with_sr" -eq 0 ] || command -v streamripper >/dev/null 2>&1 || need+=(streamripper)
 [ -x /usr/bin/time ] || need+=(time)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
@@ -98,7 +102,7 @@ done
 url="http://127.0.0.1:$port/"
 
 echo "stream: $mib MiB audio, metaint $metaint, a title every $title_every intervals, $url"
-echo "quorvane: $quorvane -b $limit_mb (stops at $limit_bytes bytes counted)"
+echo "quorvane: $quorvane -b $limit_mb (records until the server closes)"
 echo "runs: $runs of each; CPU = user + system seconds, peak = max RSS"
 echo
 
@@ -130,10 +134,14 @@ run_streamripper() {
 run_quorvane() {
   local h="$tmp/qv"
   rm -rf "$h"; mkdir -p "$h/home" "$h/data" "$h/config" "$h/runtime"; chmod 700 "$h/runtime"
+  local status=0
   (cd "$h" && HOME="$h/home" XDG_DATA_HOME="$h/data" XDG_CONFIG_HOME="$h/config" \
      XDG_RUNTIME_DIR="$h/runtime" QT_QPA_PLATFORM=offscreen QUORVANE_POWER_LOG="$h/power.log" \
-     timed "$quorvane" -s ./bench.mp3 -a "$url" -w Bench -b "$limit_mb" >"$tmp/qv.log" 2>&1) ||
-    { echo "record_compare: quorvane failed (exit or timeout):" >&2; cat "$tmp/qv.log" >&2; return 1; }
+     timed "$quorvane" -s ./bench.mp3 -a "$url" -w Bench -b "$limit_mb" >"$tmp/qv.log" 2>&1) || status=$?
+  if [ "$status" -ne 1 ] || ! grep -q "quorvane: Radio Station closed the connection." "$tmp/qv.log"; then
+    echo "record_compare: quorvane did not end with the end of the stream (exit $status):" >&2
+    cat "$tmp/qv.log" >&2; return 1
+  fi
   local file="$h/data/PelmoQuorvane/Rec/bench.mp3"
   [ -f "$file" ] || { echo "record_compare: quorvane wrote no $file" >&2; return 1; }
   local size
@@ -143,20 +151,22 @@ run_quorvane() {
   if ! python3 "$server" --bytes "$bytes" --audio-only | cmp -s -n "$size" - "$file"; then
     echo "record_compare: quorvane's recording differs from the audio sent" >&2; return 1
   fi
-  if [ "$size" -lt "$limit_bytes" ] || [ "$size" -gt "$bytes" ]; then
-    echo "record_compare: warning: quorvane wrote $size bytes, expected $limit_bytes to $bytes" >&2
+  if [ "$size" -ne "$bytes" ]; then
+    echo "record_compare: warning: quorvane wrote $size bytes, expected all $bytes" >&2
   fi
   [ ! -s "$h/power.log" ] || echo "record_compare: warning: a power action was asked: $(cat "$h/power.log")" >&2
   rm -rf "$h"
 }
 
-names=(plain streamripper quorvane)
+if [ "$with_sr" -eq 1 ]; then names=(plain streamripper quorvane); else names=(plain quorvane); fi
+count=${#names[@]}
 declare -A cpu_list rss_list wall_list
 for r in $(seq 0 $((runs - 1))); do
-  for k in 0 1 2; do
-    name=${names[$(((k + r) % 3))]}
+  for k in $(seq 0 $((count - 1))); do
+    name=${names[$(((k + r) % count))]}
     "run_$name"
-    read -r u s m e <"$tmp/time"
+    # (time writes a line about a non-zero exit status first)
+    read -r u s m e < <(tail -n 1 "$tmp/time")
     cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
     printf 'run %d %-12s cpu %6.2f s (user %5.2f, sys %5.2f)  peak %7.1f MB  wall %6.2f s  wrote %d bytes\n' \
       $((r + 1)) "$name" "$cpu" "$u" "$s" "$(awk -v m="$m" 'BEGIN { print m / 1024 }')" "$e" "$(cat "$tmp/size")"
@@ -184,5 +194,9 @@ q=${cpu_med[quorvane]}
 echo
 echo "ratios (CPU):"
 echo "  quorvane / plain        $(ratio "$q" "${cpu_med[plain]}")   goal <= 1.30: $(within "$(ratio "$q" "${cpu_med[plain]}")" 1.30)"
-echo "  quorvane / streamripper $(ratio "$q" "${cpu_med[streamripper]}")   goal <= 1.00: $(within "$q" "${cpu_med[streamripper]}")"
+if [ "$with_sr" -eq 1 ]; then
+  echo "  quorvane / streamripper $(ratio "$q" "${cpu_med[streamripper]}")   goal <= 1.00: $(within "$q" "${cpu_med[streamripper]}")"
+else
+  echo "  quorvane / streamripper (left out: --no-streamripper)"
+fi
 echo "  quorvane peak memory    ${rss_med[quorvane]} MB   goal < 120 MB: $(awk -v m="${rss_med[quorvane]}" 'BEGIN { exit !(m < 120) }' && echo met || echo MISSED)"

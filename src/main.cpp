@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -29,10 +30,16 @@ int main(int argc, char** argv)
     KeyState::Install();
 
     // The only place the real power service is created. QUORVANE_POWER_LOG
-    // names a file that receives the requests instead (end-to-end runs).
+    // names a file that receives the requests instead (end-to-end runs);
+    // under a test (QUORVANE_TEST) the real service is never used.
     const QString powerLog = qEnvironmentVariable("QUORVANE_POWER_LOG");
-    platform::SetPowerService(powerLog.isEmpty() ? platform::MakeLogindPowerService()
-                                                 : platform::MakeLoggingPowerService(powerLog));
+    const platform::PowerChoice power =
+        platform::ChoosePowerService(powerLog, qEnvironmentVariableIsSet("QUORVANE_TEST"));
+    if (power == platform::PowerChoice::Refused)
+        std::fputs("quorvane: QUORVANE_TEST is set without QUORVANE_POWER_LOG: power off and hibernate are "
+                   "refused\n",
+                   stderr);
+    platform::SetPowerService(platform::MakePowerService(power, powerLog));
     // Likewise the only place scheduled tasks reach the user's systemd.
     scheduler::SetSystemctlRunner(scheduler::MakeSystemctlRunner());
 

@@ -1,6 +1,6 @@
-// Test main: an offscreen application, and before each test a fresh home,
-// data and config folder, scripted dialogs, a fake shell and a recording
-// process end.
+// Test main: an offscreen application under QUORVANE_TEST, and before each
+// test a fresh home, data and config folder, a power log for every process
+// it starts, scripted dialogs, a fake shell and a recording process end.
 #include "support/testenv.h"
 
 #include <QApplication>

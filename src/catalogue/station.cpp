@@ -362,26 +362,16 @@ private:
 
 // True when the text holds a tab, CR or LF (or another code up to 13), or
 // the separator's first character: only then can it need cleaning. Every
-// field of every save passes here, so eight units are tested at a time.
+// field of every save passes here: the loop has no early exit, so the
+// compiler can test many units at a time.
 bool MayNeedCleaning(QStringView s, char16_t sepFirst)
 {
-    typedef unsigned short Units __attribute__((vector_size(16)));
-    typedef short Hits __attribute__((vector_size(16)));
     const char16_t* p = s.utf16();
     const qsizetype n = s.size();
-    qsizetype i = 0;
-    Hits hits = {};
-    for (; i + 8 <= n; i += 8) {
-        Units v;
-        std::memcpy(&v, p + i, sizeof v);
-        hits |= (v <= u'\r') | (v == sepFirst);
-    }
-    bool hit = false;
-    for (int k = 0; k < 8; ++k)
-        hit |= hits[k] != 0;
-    for (; i < n; ++i)
-        hit |= (p[i] <= u'\r') | (p[i] == sepFirst);
-    return hit;
+    unsigned hit = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        hit |= unsigned(p[i] <= u'\r') | unsigned(p[i] == sepFirst);
+    return hit != 0;
 }
 
 // A text field as the file stores it: never holding the separator or a line

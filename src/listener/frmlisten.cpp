@@ -40,8 +40,6 @@ platform::PropertyBag SquareButton()
     return controls::CandyButton::WindowButtonProperties(QString(), 2, fonts::Make(QStringLiteral("Tahoma"), 9));
 }
 
-bool HoldsText(const QString& hay, const QString& needle) { return platform::InStr(hay, needle, 1, true) > 0; }
-
 } // namespace
 
 FrmListen::FrmListen(QWidget* parent) : platform::HostWindow(parent), Generation(CatalogueGeneration)
@@ -128,13 +126,13 @@ void FrmListen::Play()
 
 void FrmListen::RequestPlaylist(const QString& url, const QString& key)
 {
+    // A station directory reference ("ssrn#" id ".pls") stands for the
+    // directory's playlist of that station; any other address is fetched as
+    // it is.
     QString address = url;
-    if (HoldsText(address, QStringLiteral("ssrn#"))) {
-        // The station id: the address without its first 5 and last 4 characters.
-        if (address.size() < 9)
-            platform::Raise(platform::ErrInvalidCall);
-        address = modStation::DirectoryPlaylistUrl(address.mid(5, address.size() - 9));
-    }
+    QString id;
+    if (modStation::DirectoryStationId(url, id))
+        address = modStation::DirectoryPlaylistUrl(id);
     lblInfo->setToolTip(platform::PlainToolTip(QStringLiteral("Query: ") + address));
     FileDL->BeginDownload(address, key, ::FileDL::vbAsyncTypeByteArray);
 }
@@ -145,7 +143,8 @@ void FrmListen::FileDL_DownloadComplete(const QString& Key, const QByteArray& Va
         return;
     try {
         const QString u = modStation::TrimStreamAddress(modStation::ParsePls(platform::DecodeAnsi(Value)));
-        if (u.isEmpty()) {
+        // A playlist from the network names network streams only.
+        if (!platform::IsNetworkStreamAddress(u)) {
             setCaption(QStringLiteral("Station is not available: ") + stationName);
             return;
         }

@@ -127,6 +127,7 @@ FrmStations::FrmStations(QWidget* parent) : platform::HostWindow(parent)
     setFont(fonts::DefaultFont());
     setWindowIcon(mainwindow::StationsIcon());
     BuildControls();
+    BuildPlayer();
     platform::RegisterWindow(this);
 
     // The designed client area, centred on the screen.

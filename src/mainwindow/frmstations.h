@@ -16,19 +16,26 @@
 //                         line
 //   stationfilter.*       the filter and search rules, without the window
 //   stationimages.*       the image list's pictures and the window icon
+//   frmstations_player.cpp  the embedded player behind the play bar and its
+//                         playlist downloads
+//   frmstations_scan.cpp  the liveness scan, bound to its rules in
+//                         playerscan.*
 //
-// Every control is placed here, the command buttons and the play bar
-// included; what the command buttons and the play bar do lives in files of
-// their own.
+// Every control the user sees is placed here, the command buttons and the
+// play bar included; what the command buttons and the play bar do lives in
+// files of their own (the hidden player and its downloader too).
 #include "listener/stationupdate.h"
 #include "platform/ambient.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 
+class FileDL;
 class FrmListen;
 class ImageList;
+struct StationRecord;
 class LynxGrid;
 class QComboBox;
 class QLabel;
@@ -39,6 +46,9 @@ class CandyButton;
 class GFXFrameX;
 class ucPlayBar;
 } // namespace controls
+namespace platform {
+class MediaPlayer;
+}
 
 class FrmStations : public platform::HostWindow, public StationUpdater {
     Q_OBJECT
@@ -90,6 +100,35 @@ public:
     // Makes the row of station i current; false when no row shows it.
     bool SelectStationRow(int32_t i);
 
+    // ---- the embedded player and the liveness scan ----
+    // The play bar's commands: "Play" resumes a paused player, else plays
+    // the current row's station; "Stop" (which also ends a scan), "Pause",
+    // "Mute" and "NoMute". Other keys do nothing.
+    void ucPlayBar1_ButtonClick(const QString& Key);
+    void ucPlayBar1_Volume(int Value);
+    // Plays the current row's station; false without a row or an address.
+    // A row naming no station raises error 9.
+    bool PlaySelectedStation();
+    void OpenStream(const QString& address);
+    // Empties the player, drops a pending playlist, resets the play bar.
+    void StopPlayer();
+    // Downloads a playlist under "PLSPLAYMAIN" (a directory reference from
+    // the station directory).
+    void RequestPlaylist(const QString& address);
+    // Plays the current row's station and those below it one by one and
+    // rates each (4 playing, 3 buffering, 2 stopped, 1 no answer). Stopping
+    // at the first live station leaves it playing and Scanning() set.
+    void ScanStations(bool stopAtFirstLive);
+    bool Scanning() const { return scanning_; }
+    // Stops a running scan: Scanning() cleared, the play bar command
+    // "Stop" and the play bar state "Stop".
+    void StopScan();
+
+    // ---- window state ----
+    QString CurrentStreamUrl;   // the address handed to the player
+    QString CurrentStationName; // shown in the play bar; emptied on stop
+    QPointer<FrmListen> PreloadListen; // hidden, on "miniQV.avi", kept until shut-down
+
     // ---- what a Record or Listen click hands to its own one-shot timer ----
     // The row as the click read it (after storing it into its station).
     struct RecordOrder {
@@ -104,9 +143,6 @@ public:
         uint32_t generation = 0; // the CatalogueGeneration the index was taken under
         QString name;         // the listening window's station name
     };
-
-    // ---- window state ----
-    QPointer<FrmListen> PreloadListen; // hidden, on "miniQV.avi", kept until shut-down
 
     // ---- controls ----
     controls::GFXFrameX* GFXFrameX1 = nullptr; // the command buttons; the theme recolours it
@@ -135,6 +171,8 @@ public:
     controls::CandyButton* cmdSearch = nullptr;
     ::LynxGrid* LynxGrid = nullptr;
     controls::ucPlayBar* ucPlayBar1 = nullptr;
+    platform::MediaPlayer* wmp1 = nullptr; // never shown: the play bar is its face
+    ::FileDL* FileDLMain = nullptr;        // playlists, under "PLSPLAYMAIN"
     ImageList* ImageList1 = nullptr;
     QComboBox* cboRating = nullptr; // hidden: the rating column's editor
     // Each Record and Listen (or Replay) click starts a 100 ms one-shot timer
@@ -150,6 +188,9 @@ public:
     void LynxGrid_RequestEdit(int32_t Row, int32_t Col, bool& Cancel);
     void LynxGrid_RequestUpdate(int32_t Row, int32_t Col, QString& NewValue, bool& Cancel);
     void LynxGrid_CellUpdated(int32_t Row, int32_t Col);
+    void FileDLMain_DownloadComplete(const QString& Key, const QByteArray& Value, int FileType);
+    void FileDLMain_DownloadError(const QString& Key, int Code, const QString& Description);
+    void wmp1_PlayStateChange(int NewState);
 
     // ---- commands (frmstations_commands.cpp) ----
     void cmdCopy_Click();
@@ -189,7 +230,20 @@ private:
 
     // The display column of a field column.
     int32_t ColOf(int32_t index) const;
+    // Stations(i); error 9 outside the array.
+    static StationRecord& StationAt(int32_t i);
 
     bool unloading_ = false; // Form_QueryUnload has run
     QString dialogFolder_;   // where the open dialog last was
+
+    // ---- the player and the scan ----
+    friend class StationScanHost;
+    void BuildPlayer();
+    bool scanning_ = false;
+    uint64_t scanSerial_ = 0;        // the scan that owns scanning_
+    bool playlistPending_ = false;   // a "PLSPLAYMAIN" download is under way
+    int32_t playingStation_ = 0;     // the station PlaySelectedStation took
+    int32_t openedStation_ = 0;      // the station the player was last opened on
+    uint64_t openSerial_ = 0;        // counts OpenStream calls
+    int reportedState_ = -1;         // the last state reported since that open
 };

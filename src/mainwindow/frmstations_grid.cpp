@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "catalogue/station.h"
+#include "controls/playbar.h"
 #include "grid/lynxgrid.h"
 #include "mainwindow/stationfilter.h"
 #include "platform/error.h"
@@ -68,14 +69,14 @@ int EntryOf(const QComboBox* list, const QString& text)
     return -1;
 }
 
-StationRecord& StationAt(int32_t i)
+} // namespace
+
+StationRecord& FrmStations::StationAt(int32_t i)
 {
     if (i < 0 || i >= Stations.size())
         platform::Raise(platform::ErrSubscript);
     return Stations[i];
 }
-
-} // namespace
 
 int32_t FrmStations::ColOf(int32_t index) const { return LynxGrid->ColPosition(index); }
 
@@ -241,8 +242,11 @@ void FrmStations::LynxGrid_RequestEdit(int32_t Row, int32_t Col, bool& Cancel)
         ::LynxGrid& g = *LynxGrid;
         switch (Col) {
         case ColPlay:
-            // The play symbol has no text to edit.
+            // The play symbol has no text to edit: it plays the row's
+            // station in the embedded player.
             Cancel = true;
+            ucPlayBar1_ButtonClick(QStringLiteral("Play"));
+            ucPlayBar1->SetState(QStringLiteral("Play"));
             break;
         case ColRating: {
             const QString text = g.CellText(Row, Col);

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QUrl>
 #include <algorithm>
 
 namespace platform {
@@ -147,6 +148,19 @@ void MediaPlayer::keyReleaseEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     emit KeyUp(VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier), ShiftState(event->modifiers()));
+}
+
+// ---- addresses ----
+
+bool IsNetworkStreamAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return false;
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    const bool network =
+        scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("icy");
+    return network && url.isValid() && !url.host().isEmpty();
 }
 
 // ---- factory ----

@@ -192,8 +192,11 @@ private:
     bool enableErrorDialogs_ = true;
 };
 
-// The classic key code of a Qt key (0 when it has none) and the shift state
-// of keyboard modifiers (1 Shift, 2 Ctrl, 4 Alt).
+// True for an http, https or icy address that names a host: the only
+// addresses the program plays when the network handed them over (a
+// downloaded playlist's stream). Local files are played only when the user
+// chose them.
+bool IsNetworkStreamAddress(const QString& address);
 
 // Which player the program creates. By default the GStreamer player;
 // tests install a factory that returns a fake. A null factory restores the

@@ -123,13 +123,10 @@ QString GstMediaPlayer::PlayableUri(const QString& address, bool allowLocal)
     if (address.startsWith(u'/'))
         return allowLocal ? LocalFileUri(address) : QString();
     const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        if (!url.isValid() || url.host().isEmpty())
-            return QString();
+    if (IsNetworkStreamAddress(address))
         return QString::fromLatin1(url.toEncoded());
-    }
-    if (!allowLocal)
+    const QString scheme = url.scheme().toLower();
+    if (!allowLocal || scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return QString();
     if (scheme == QLatin1String("file")) {
         if (!url.isValid() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))

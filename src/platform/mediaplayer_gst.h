@@ -1,12 +1,13 @@
 #pragma once
 // The media player on GStreamer's playbin.
 //
-// It plays http and https addresses and local files (a path or a file: URL);
-// any other scheme ends in state 10 with lastError set. An address holding
+// It plays http, https and icy addresses and local files (a path or a file:
+// URL); any other scheme ends in state 10 with lastError set. An address holding
 // ".pls" (any case) is a playlist: the player fetches it (or reads the local
 // file; at most kMaxPlaylistBytes either way), decodes it as ANSI text, asks
 // its playlist reader for the stream address and plays that. A playlist
-// fetched over the network may only name http or https streams.
+// fetched over the network may only name network streams
+// (IsNetworkStreamAddress).
 //
 // Buffering pauses the pipeline and reports state 6 until the buffer is
 // full again. The end of the media reports 8, then 1, or starts the address
@@ -68,8 +69,9 @@ public:
     // The pipeline itself, for tests that check what reached it.
     GstElement* playbin() const { return playbin_; }
 
-    // The playbin uri for an address: "" when the address is neither http,
-    // https nor a local file. allowLocal false admits http and https only.
+    // The playbin uri for an address: "" when the address is neither a
+    // network stream (IsNetworkStreamAddress) nor a local file. allowLocal
+    // false admits network streams only.
     static QString PlayableUri(const QString& address, bool allowLocal = true);
 
 protected:

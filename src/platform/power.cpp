@@ -107,6 +107,26 @@ void SetPowerService(std::unique_ptr<PowerService> service)
     Current() = service ? std::move(service) : std::make_unique<RefusingPower>();
 }
 
+PowerChoice ChoosePowerService(const QString& powerLog, bool testing)
+{
+    if (!powerLog.isEmpty())
+        return PowerChoice::Logged;
+    return testing ? PowerChoice::Refused : PowerChoice::Real;
+}
+
+std::unique_ptr<PowerService> MakePowerService(PowerChoice choice, const QString& powerLog)
+{
+    switch (choice) {
+    case PowerChoice::Real:
+        return MakeLogindPowerService();
+    case PowerChoice::Logged:
+        return MakeLoggingPowerService(powerLog);
+    case PowerChoice::Refused:
+        break;
+    }
+    return std::make_unique<RefusingPower>();
+}
+
 std::unique_ptr<PowerService> MakeLogindPowerService() { return std::make_unique<LogindPower>(); }
 std::unique_ptr<PowerService> MakeLoggingPowerService(const QString& logFile)
 {

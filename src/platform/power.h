@@ -2,6 +2,11 @@
 // Powering the machine off and hibernating it, behind a small service so
 // that nothing but the program itself (main.cpp) ever reaches the real
 // thing. Until main.cpp installs a service, every request is refused.
+//
+// main.cpp picks the service from its environment: QUORVANE_POWER_LOG names
+// a file that receives the requests instead; without it the real service is
+// used, except when QUORVANE_TEST is set (every test and every process a
+// test starts has it): then every request is refused.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -39,6 +44,12 @@ public:
 // The current service (refuses everything until one is installed).
 PowerService& Power();
 void SetPowerService(std::unique_ptr<PowerService> service);
+
+enum class PowerChoice { Real, Logged, Refused };
+// Which service a program with this environment runs with.
+PowerChoice ChoosePowerService(const QString& powerLog, bool testing);
+// The service of that choice (the log file for Logged).
+std::unique_ptr<PowerService> MakePowerService(PowerChoice choice, const QString& powerLog);
 
 // The real service: systemd-logind over the system bus.
 std::unique_ptr<PowerService> MakeLogindPowerService();

@@ -12,14 +12,18 @@ namespace {
 std::function<void()> g_handler;
 std::vector<std::function<void()>> g_flush;
 int g_count = 0;
+int g_exitCode = 0;
 } // namespace
 
 void AddFlushCallback(std::function<void()> fn) { g_flush.push_back(std::move(fn)); }
 void SetEndHandler(std::function<void()> handler) { g_handler = std::move(handler); }
 int EndProcessCount() { return g_count; }
+void SetExitCode(int code) { g_exitCode = code; }
+int ExitCode() { return g_exitCode; }
 void ResetTerminator()
 {
     g_count = 0;
+    g_exitCode = 0;
     g_flush.clear();
 }
 
@@ -34,7 +38,7 @@ void EndProcess()
         return;
     }
     std::fflush(nullptr);
-    _exit(0);
+    _exit(g_exitCode);
 }
 
 } // namespace platform

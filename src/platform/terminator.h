@@ -5,9 +5,12 @@
 
 namespace platform {
 
-// Runs the flush callbacks, then ends the process with exit code 0 (or
-// calls the installed handler instead).
+// Runs the flush callbacks, then ends the process with the exit code set
+// (0 unless SetExitCode changed it), or calls the installed handler instead.
 void EndProcess();
+// The status the process ends with (a command-line run that failed sets 1).
+void SetExitCode(int code);
+int ExitCode();
 // Work to do right before the process ends (flushing open files).
 void AddFlushCallback(std::function<void()> fn);
 void SetEndHandler(std::function<void()> handler);

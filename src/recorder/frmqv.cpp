@@ -16,9 +16,11 @@
 #include "platform/guard.h"
 #include "platform/propertybag.h"
 #include "platform/shell.h"
+#include "platform/terminator.h"
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "recorder/cmdswitches.h"
+#include "recorder/stoplimit.h"
 #include "recorder/streamclient.h"
 #include "scheduler/modshutdown.h"
 #include "scheduler/schedule.h"
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -320,8 +323,10 @@ void FrmQV::BuildControls()
     connect(&TimerStations, &QTimer::timeout, this, &FrmQV::TimerStations_Timer);
     connect(&TimerListen, &QTimer::timeout, this, &FrmQV::TimerListen_Timer);
     // The links come from the stream server: OpenUrl opens only web addresses.
-    connect(lbStream, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbStream->Tag); });
-    connect(lbSong, &LinkLabel::Click, this, [this] { modData::OpenUrl(lbSong->Tag); });
+    connect(lbStream, &LinkLabel::Click, this,
+            [this] { platform::Guarded("FrmQV::lbStream_Click", [&] { modData::OpenUrl(lbStream->Tag); }); });
+    connect(lbSong, &LinkLabel::Click, this,
+            [this] { platform::Guarded("FrmQV::lbSong_Click", [&] { modData::OpenUrl(lbSong->Tag); }); });
 
     // The stream client's texts.
     connect(client_, &recorder::StreamClient::cmdRecordCaptionChanged, this,
@@ -347,6 +352,8 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::SingleSongChanged, this, [this](bool on) { chkSingleSong->setChecked(on); });
     connect(client_, &recorder::RecordingEngine::HyperlinkAChanged, this, &FrmQV::SetHyperlinkA);
     connect(client_, &recorder::RecordingEngine::HyperlinkBChanged, this, &FrmQV::SetHyperlinkB);
+    // Queued: the client finishes its own handling before the window may go.
+    connect(client_, &recorder::StreamClient::StreamEnded, this, &FrmQV::StreamEnded, Qt::QueuedConnection);
 
     // Edits reach a running recording at once (the song filter, one file per
     // song); the record toggle passes them all once more, with the station
@@ -455,11 +462,10 @@ void FrmQV::SyncInputs()
 
 void FrmQV::cmdRecord_Click()
 {
-    try {
+    platform::Guarded("FrmQV::cmdRecord_Click", [&] {
         SyncInputs();
         client_->cmdRecord_Click();
-    } catch (...) {
-    }
+    });
 }
 
 QString FrmQV::BuildCommandLine() const
@@ -532,7 +538,7 @@ void FrmQV::ChkShutDown_Click()
 
 void FrmQV::btSave_Click()
 {
-    try {
+    platform::Guarded("FrmQV::btSave_Click", [&] {
         Dialogs::FileDialogOptions o;
         o.title = QStringLiteral("Stream Save Location");
         o.filter = QStringLiteral("MP3 File (*.mp3)");
@@ -540,8 +546,7 @@ void FrmQV::btSave_Click()
         const QString chosen = Dialogs::ShowSave(o, this);
         if (!chosen.isEmpty())
             txtSave->setText(chosen);
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::cmdStations_Click()
@@ -559,25 +564,23 @@ void FrmQV::cmdListen_Click()
 void FrmQV::TimerStations_Timer()
 {
     TimerStations.stop();
-    try {
+    platform::Guarded("FrmQV::TimerStations_Timer", [&] {
         if (MainWindowShower())
             MainWindowShower()();
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::TimerListen_Timer()
 {
     TimerListen.stop();
-    try {
+    platform::Guarded("FrmQV::TimerListen_Timer", [&] {
         auto* w = new FrmListen();
         w->StreamURL = txtStream->text();
         w->stationName = LblStation->text();
         w->ARow = -1;
         w->show();
         w->Play();
-    } catch (...) {
-    }
+    });
 }
 
 void FrmQV::cmdMonitor_Click()
@@ -621,80 +624,82 @@ void FrmQV::ShowSongState()
 
 void FrmQV::tmrStats_Timer()
 {
-    if (songLabelTimer_.isActive())
-        ShowSongState();
-    const recorder::IcyFramer& f = client_->Framer();
-    QString S, T, B, K;
-    int32_t p = 0;
-    int32_t limit = 0;
-    try {
-        if (f.AudioBytes < 950000)
-            S = NumberText(Round2(f.AudioBytes / 1024.0)) + QStringLiteral(" KB");
-        else
-            S = NumberText(Round2(f.AudioBytes / 1024.0 / 1024.0)) + QStringLiteral(" MB");
-    } catch (...) {
-    }
-    try {
-        if (f.StreamBitrate != 0)
-            StreamSeconds = platform::CLng(f.AudioBytes / (double(f.StreamBitrate) / 8.0 * 1000.0));
-    } catch (...) {
-    }
-    try {
-        T = MakeTime(StreamSeconds);
-        B = QString::number(f.StreamBitrate);
-        K = QString::number(f.MetaBlocks);
-    } catch (...) {
-    }
-    try {
-        double percent = 0;
-        if (optBreak[0]->isChecked()) {
-            limit = platform::CInt16(platform::CDblText(txtBreak[0]->text()));
-            const double divisor = double(limit) * 60.0;
-            if (divisor != 0)
-                percent = double(StreamSeconds) * 100.0 / divisor;
-        } else {
-            limit = platform::CInt16(platform::CDblText(txtBreak[1]->text()));
-            const double divisor = double(limit) * 1024.0;
-            if (divisor != 0)
-                percent = (f.AudioBytes / 1024.0 * 100.0) / divisor;
+    platform::Guarded("FrmQV::tmrStats_Timer", [&] {
+        if (songLabelTimer_.isActive())
+            ShowSongState();
+        const recorder::IcyFramer& f = client_->Framer();
+        const recorder::StopProgress stop = Progress();
+        StreamSeconds = stop.Seconds;
+        SetValueIfDifferent(Bar, 100 - stop.Percent);
+        const QString percent = QString::number(stop.Percent) + QLatin1Char('%');
+        if (Bar->Text() != percent)
+            Bar->setText(percent);
+        if (IsRecording() && stop.Reached) {
+            AutoStop();
+            return;
         }
-        p = platform::CLng(percent);
-    } catch (...) {
-        p = 0;
-    }
-    p = std::clamp(p, 0, 100);
-    try {
-        SetValueIfDifferent(Bar, 100 - p);
-        const QString text = QString::number(p) + QLatin1Char('%');
-        if (Bar->Text() != text)
-            Bar->setText(text);
-    } catch (...) {
-    }
-    if (IsRecording() && limit > 0 && p == 100) {
-        AutoStop();
-        return;
-    }
-    try {
-        if (f.RecordEnabled)
-            SetTextIfDifferent(lbStore, S);
-        SetTextIfDifferent(lbTime, T);
-        SetTextIfDifferent(lbBitrate, B);
-        SetTextIfDifferent(lbPackets, K);
-    } catch (...) {
-    }
+        if (f.RecordEnabled) {
+            const QString size = f.AudioBytes < 950000
+                                     ? NumberText(Round2(f.AudioBytes / 1024.0)) + QStringLiteral(" KB")
+                                     : NumberText(Round2(f.AudioBytes / 1024.0 / 1024.0)) + QStringLiteral(" MB");
+            SetTextIfDifferent(lbStore, size);
+        }
+        SetTextIfDifferent(lbTime, MakeTime(StreamSeconds));
+        SetTextIfDifferent(lbBitrate, QString::number(f.StreamBitrate));
+        SetTextIfDifferent(lbPackets, QString::number(f.MetaBlocks));
+    });
+}
+
+// Both the duration and the limit come from this recording's own counts, so
+// an earlier recording in this window cannot stop it.
+recorder::StopProgress FrmQV::Progress() const
+{
+    const recorder::IcyFramer& f = client_->Framer();
+    const bool minutes = optBreak[0]->isChecked();
+    return recorder::StopLimit(f.AudioBytes, f.StreamBitrate, txtBreak[minutes ? 0 : 1]->text(),
+                               minutes ? recorder::StopUnit::Minutes : recorder::StopUnit::Megabytes);
 }
 
 void FrmQV::AutoStop()
 {
     QPointer<FrmQV> self(this);
     cmdRecord_Click();
-    if (!self)
+    if (self)
+        AfterStopByLimit();
+}
+
+void FrmQV::StreamEnded(const QString& reason)
+{
+    if (closing_)
         return;
+    // A stream that ended after its audio had reached the limit (before the
+    // next tick could tell) has been stopped by the limit all the same.
+    if (Progress().Reached)
+        AfterStopByLimit();
+    else
+        EndCommandRun(reason);
+}
+
+void FrmQV::AfterStopByLimit()
+{
+    // A refused power action (the system says no, or does not answer) is
+    // shown, and the window stays so that it can be read; a command-line run
+    // reports it on standard error, and a refused power-off still ends it.
     if (ChkShutDown->isChecked()) {
-        modShutdown::ShutDownWindows(8, true);
-        close();
+        if (modShutdown::ShutDownWindows(8, true)) {
+            close();
+            return;
+        }
+        const QString refused = QStringLiteral("The system refused to shut down.");
+        client_->setlbStreamText(refused);
+        EndCommandRun(refused);
     } else if (ChkHibernate->isChecked()) {
-        modShutdown::Hibernate(1, true, false);
+        if (!modShutdown::Hibernate(1, true, false)) {
+            const QString refused = QStringLiteral("The system refused to hibernate.");
+            client_->setlbStreamText(refused);
+            if (CommandMode)
+                ReportOnStandardError(refused);
+        }
     } else if (CommandMode) {
         close();
     }
@@ -705,7 +710,8 @@ void FrmQV::tmrUpdate_Timer()
     const recorder::IcyFramer& f = client_->Framer();
     const recorder::RecordingFiles& files = client_->Files();
     auto bytes = [](double n) { return QString::number(n, 'f', 0) + QStringLiteral(" bytes"); };
-    try {
+    // The texts first; the state labels follow also when a text fails.
+    platform::Guarded("FrmQV::tmrUpdate_Timer", [&] {
         const qsizetype buffer = f.RecvBufferSize();
         SetTextIfDifferent(lbBuffer_Current, bytes(double(buffer)));
         SetTextIfDifferent(lbBuffer_Peak, bytes(f.BufferPeak));
@@ -716,7 +722,7 @@ void FrmQV::tmrUpdate_Timer()
         SetTextIfDifferent(lbPacket_Size, bytes(f.AvgPacket));
         SetTextIfDifferent(lbPacket_Max, bytes(f.MaxPacket));
         SetTextIfDifferent(lbBlock_Writes, QString::number(files.BlockWrites));
-        const qsizetype cache = files.DiskCache.size();
+        const qsizetype cache = files.CacheSize();
         SetTextIfDifferent(lbDCache, QString::number(cache) + QStringLiteral(" bytes / ") + QString::number(kDiskCacheSize) +
                                          QStringLiteral(" bytes"));
         SetValueIfDifferent(Bar_Cache, std::clamp(platform::CLng(double(cache) * 100.0 / kDiskCacheSize), 0, 100));
@@ -731,8 +737,7 @@ void FrmQV::tmrUpdate_Timer()
             meta.truncate(nul);
         if (txtMeta->toPlainText() != meta)
             txtMeta->setPlainText(meta);
-    } catch (...) {
-    }
+    });
     const bool corrupt = modData::IsMetadataCorrupt(f.LastIcyText);
     if (corrupt && lbInvalid->isHidden()) {
         lbInvalid->show();
@@ -745,6 +750,24 @@ void FrmQV::tmrUpdate_Timer()
     lbResync->setVisible(f.ResyncNeeded);
 }
 
+// A command-line recording that ends or fails by itself (not by its limit)
+// ends the program with a failure status and the reason on standard error,
+// so a scheduled run never waits for a user who is not there.
+void FrmQV::EndCommandRun(const QString& reason)
+{
+    if (!CommandMode || closing_)
+        return;
+    ReportOnStandardError(reason);
+    platform::SetExitCode(1);
+    close();
+}
+
+void FrmQV::ReportOnStandardError(const QString& text)
+{
+    std::fprintf(stderr, "quorvane: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 void FrmQV::tmrLaunch_Timer()
 {
     tmrLaunch.stop();
@@ -755,11 +778,8 @@ void FrmQV::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
         closing_ = true;
-        try {
-            if (IsRecording())
-                cmdRecord_Click();
-        } catch (...) {
-        }
+        if (IsRecording())
+            cmdRecord_Click(); // guarded
         tmrStats.stop();
         tmrUpdate.stop();
         tmrLaunch.stop();

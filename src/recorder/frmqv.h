@@ -9,6 +9,7 @@
 // starts recording 3 seconds after loading and ends the program when it
 // closes.
 #include "platform/ambient.h"
+#include "recorder/stoplimit.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -155,6 +156,11 @@ private:
     void PlaceMonitor();
     void SyncInputs();
     void ShowSongState();
+    recorder::StopProgress Progress() const;
+    void AfterStopByLimit();
+    void StreamEnded(const QString& reason);
+    void EndCommandRun(const QString& reason);
+    static void ReportOnStandardError(const QString& text);
 
     recorder::StreamClient* client_ = nullptr;
     bool closing_ = false;

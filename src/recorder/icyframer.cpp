@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace recorder {
 
@@ -36,6 +37,39 @@ int32_t MetaIntValue(const QString& text)
 
 } // namespace
 
+ReplyStatus ReadReplyStatus(const QString& header)
+{
+    ReplyStatus r;
+    const QStringList lines = platform::Split(header, QStringLiteral("\r\n"));
+    const QString status = lines.value(0);
+    const qsizetype blank = status.indexOf(u' ');
+    const QString protocol = blank < 0 ? status : status.left(blank);
+    const bool known = protocol == QLatin1String("ICY") || protocol == QLatin1String("HTTP/1.0") ||
+                       protocol == QLatin1String("HTTP/1.1");
+    r.text = known ? platform::Trim(status.mid(blank + 1)) : status;
+    if (!known || blank < 0)
+        return r;
+    const QString code = r.text.left(r.text.indexOf(u' '));
+    if (code.size() == 3 && code.at(0).isDigit() && code.at(1).isDigit() && code.at(2).isDigit())
+        r.code = code.toInt();
+    if (r.code == 200) {
+        r.kind = ReplyStatus::Record;
+        return r;
+    }
+    if (r.code == 301 || r.code == 302 || r.code == 303 || r.code == 307 || r.code == 308) {
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            if (line.startsWith(QLatin1String("location:"), Qt::CaseInsensitive)) {
+                r.location = line.mid(9).trimmed();
+                break;
+            }
+        }
+        if (!r.location.isEmpty())
+            r.kind = ReplyStatus::Redirect;
+    }
+    return r;
+}
+
 IcyFramer::IcyFramer(IcyFramerHost& host) : host_(host) {}
 
 void IcyFramer::ResetStream()
@@ -44,6 +78,8 @@ void IcyFramer::ResetStream()
     LastIcyText.clear();
     MetaBlocks = 0;
     AudioBytes = 0;
+    StreamBitrate = 0;
+    host_.ReceiveBufferMoves();
     buf_.clear();
     head_ = 0;
     headerSearch_ = 0;
@@ -53,6 +89,8 @@ void IcyFramer::ResetStream()
     MaxPacket = 0;
     ResyncCount = 0;
     DiscardedBytes = 0;
+    reply_ = ReplyStatus();
+    refused_ = false;
     sawBlock_ = false;
     emptyIntervals_ = 0;
     bodyStarted_ = false;
@@ -93,9 +131,18 @@ IcyFramer::Result IcyFramer::DataArrival(const char* data, qsizetype size)
     return Arrived(size);
 }
 
+IcyFramer::Result IcyFramer::Refusal() const
+{
+    return reply_.kind == ReplyStatus::Redirect ? Result::Redirect : Result::Refused;
+}
+
 IcyFramer::Result IcyFramer::Arrived(qsizetype size)
 {
-
+    if (refused_) {
+        buf_.clear();
+        head_ = 0;
+        return Refusal();
+    }
     const double length = double(RecvBufferSize());
     if (length > BufferPeak)
         BufferPeak = length;
@@ -115,9 +162,9 @@ IcyFramer::Result IcyFramer::Arrived(qsizetype size)
         const qsizetype headerLength = end + kHeaderEnd.size() - head_;
         if (headerLength > kMaxHeaderBytes)
             return Result::HeaderTooLarge;
-        HeaderArrived(headerLength);
+        const Result result = HeaderArrived(headerLength);
         Compact();
-        return Result::Ok;
+        return result;
     }
 
     if (MetaInt <= 0) {
@@ -134,16 +181,26 @@ IcyFramer::Result IcyFramer::Arrived(qsizetype size)
     return Result::Ok;
 }
 
-void IcyFramer::HeaderArrived(qsizetype headerLength)
+IcyFramer::Result IcyFramer::HeaderArrived(qsizetype headerLength)
 {
     LastIcyText = platform::DecodeAnsi(buf_.mid(head_, headerLength));
     head_ += headerLength;
     HeaderText = LastIcyText;
     // Only this reply's own announcement frames this reply.
     MetaInt = 0;
+    reply_ = ReadReplyStatus(LastIcyText);
+    if (reply_.kind != ReplyStatus::Record) {
+        // An error page or a redirect is no audio: none of it is framed.
+        HeaderReceived = true;
+        refused_ = true;
+        buf_.clear();
+        head_ = 0;
+        return Refusal();
+    }
     bool changed = false;
     ParseIcyText(changed);
     HeaderReceived = true;
+    return Result::Accepted;
 }
 
 void IcyFramer::WholeBodyAudio()
@@ -273,7 +330,7 @@ bool IcyFramer::Recover()
 void IcyFramer::EndStream()
 {
     qsizetype audio = 0;
-    if (HeaderReceived) {
+    if (HeaderReceived && !refused_) {
         if (MetaInt <= 0) {
             if (RecvBufferSize() > 0 && !bodyStarted_) {
                 bodyStarted_ = true;
@@ -281,12 +338,26 @@ void IcyFramer::EndStream()
                     NoTitles();
             }
             audio = RecvBufferSize();
-        } else if (!ResyncNeeded || resyncAtInterval_) {
-            audio = std::min(RecvBufferSize(), qsizetype(MetaInt));
+        } else {
+            // Every complete interval still buffered goes out first, also
+            // behind a realignment that is still pending.
+            for (;;) {
+                const qsizetype before = head_;
+                if (ResyncNeeded && !Recover())
+                    break;
+                FrameIntervals();
+                if (!ResyncNeeded || head_ == before)
+                    break;
+            }
+            // Then the start of the unfinished interval: its audio, without
+            // its length byte and metadata.
+            if (!ResyncNeeded || resyncAtInterval_)
+                audio = std::min(RecvBufferSize(), qsizetype(MetaInt));
         }
     }
     host_.WriteToDisk(buf_.constData() + head_, audio, true);
     AudioBytes += double(audio);
+    host_.ReceiveBufferMoves();
     buf_.clear();
     head_ = 0;
     headerSearch_ = 0;
@@ -294,9 +365,15 @@ void IcyFramer::EndStream()
 
 void IcyFramer::Compact()
 {
+    host_.ReceiveBufferMoves();
     if (head_ == 0)
         return;
-    buf_.remove(0, head_);
+    // What is left (less than an interval, as a rule) moves to the front;
+    // the buffer keeps its room, so arrivals do not allocate.
+    const qsizetype live = buf_.size() - head_;
+    if (live > 0)
+        std::memmove(buf_.data(), buf_.constData() + head_, size_t(live));
+    buf_.resize(live);
     headerSearch_ = std::max<qsizetype>(0, headerSearch_ - head_);
     head_ = 0;
 }

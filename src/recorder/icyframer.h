@@ -16,13 +16,32 @@
 
 namespace recorder {
 
+// What the status line of a reply header (and its Location) says about the
+// body behind it: "ICY 200", "HTTP/1.0 200" and "HTTP/1.1 200" are audio;
+// 301, 302, 303, 307 and 308 with a Location send the request elsewhere;
+// anything else refuses it.
+struct ReplyStatus {
+    enum Kind { Record, Redirect, Refuse };
+    Kind kind = Refuse;
+    int code = 0;     // 0 when the status line holds none
+    QString text;     // the status as written behind the protocol ("404 Not Found"); the
+                      // whole line when it names no known protocol
+    QString location; // the Location of a redirect
+};
+ReplyStatus ReadReplyStatus(const QString& header);
+
 class IcyFramerHost {
 public:
     virtual ~IcyFramerHost() = default;
 
     // Audio bytes of the stream, in order (the disk cache of the recording
-    // files); flush asks for the cache to go out.
+    // files); flush asks for the cache to go out. The bytes lie in the
+    // receive buffer and stay valid until ReceiveBufferMoves.
     virtual void WriteToDisk(const char* data, qsizetype size, bool flush) = 0;
+    // The receive buffer is about to change (after each arrival, at the end
+    // and at the reset of a stream): a host that kept pointers given to
+    // WriteToDisk copies what it still needs now.
+    virtual void ReceiveBufferMoves() {}
     // A new title arrived; true when a new file was opened for it (one file
     // per song), so the interval of the change is written to it as well.
     virtual bool OnSongChange(const QString& title) = 0;
@@ -58,14 +77,19 @@ public:
 
     explicit IcyFramer(IcyFramerHost& host);
 
-    enum class Result { Ok, HeaderTooLarge };
+    // Accepted: this arrival completed a reply header that announces audio.
+    // Redirect and Refused: the header's status asks for another address or
+    // refuses the request (Reply() tells which); nothing of the body is
+    // framed or written, and the stream should be given up.
+    enum class Result { Ok, HeaderTooLarge, Accepted, Redirect, Refused };
 
-    // Forgets the previous stream: the fields a new connection starts with
-    // (HeaderText, IcyUrl, StreamBitrate, MetaInt, RecordEnabled and the
-    // song stay).
+    // Forgets the previous stream: the fields a new connection starts with,
+    // its counts and its bit rate among them (HeaderText, IcyUrl, MetaInt,
+    // RecordEnabled and the song stay).
     void ResetStream();
     // One arrival of bytes. Before the header is complete the bytes are
     // collected; the arrival that completes the header frames nothing.
+    // After a refusing header the bytes are dropped.
     // After it, every complete interval is framed. HeaderTooLarge: no blank
     // line within kMaxHeaderBytes; the stream should be given up.
     Result DataArrival(const char* data, qsizetype size);
@@ -75,9 +99,10 @@ public:
     // CommitArrival takes the got bytes of them that were filled.
     char* ReserveArrival(qsizetype size);
     Result CommitArrival(qsizetype reserved, qsizetype got);
-    // The stream ends: the audio still in the receive buffer (the start of
-    // an unfinished interval, without its length byte and metadata) goes out
-    // with a flush, and the buffer is emptied.
+    // The stream ends: every complete interval still in the receive buffer
+    // is framed (realigning first when that is pending), then the audio of
+    // the unfinished interval (without its length byte and metadata) goes
+    // out with a flush, and the buffer is emptied.
     void EndStream();
 
     // Reads LastIcyText: header lines when it holds CR LF, else metadata.
@@ -90,6 +115,9 @@ public:
     qsizetype RecvBufferSize() const { return buf_.size() - head_; }
     // Largest receive buffer the recovery keeps while it searches.
     qsizetype ResyncLimit() const { return 2 * (qsizetype(MetaInt) + 4081); }
+
+    // The status of the last reply header.
+    const ReplyStatus& Reply() const { return reply_; }
 
     // The song title last shown (the memory that tells a change); the record
     // toggle clears it.
@@ -121,9 +149,10 @@ public:
 
 private:
     Result Arrived(qsizetype size);
+    Result Refusal() const;
     void HandleTitle(const QString& title, bool& changed);
     void ParseHeaderLines(bool& changed);
-    void HeaderArrived(qsizetype headerLength);
+    Result HeaderArrived(qsizetype headerLength);
     void NoTitles();
     void FrameIntervals();
     bool Recover();
@@ -135,6 +164,8 @@ private:
     qsizetype head_ = 0;
     qsizetype headerSearch_ = 0;
     QString song_;
+    ReplyStatus reply_;
+    bool refused_ = false;         // the reply's status refused the request
     bool waitingForMatch_ = false;
     bool sawBlock_ = false;        // a non-empty metadata block came in this stream
     int emptyIntervals_ = 0;       // intervals framed before the first block

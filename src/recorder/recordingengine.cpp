@@ -30,6 +30,7 @@ void RecordingEngine::ResetStreamFields()
     framer_.ResetStream();
     files_.BlockWrites = 0;
     files_.RealBytes = 0;
+    files_.CreateFailure.clear();
 }
 
 void RecordingEngine::WriteToDisk(const char* data, qsizetype size, bool flush)

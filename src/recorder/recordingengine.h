@@ -65,10 +65,16 @@ public:
     bool StopOverwrite() const { return files_.StopOverwrite(); }
     void OpenFile() { files_.OpenFile(); }
     void CloseFile() { files_.CloseFile(); }
-    void WriteToDisk(const QByteArray& data, bool flush) { WriteToDisk(data.constData(), data.size(), flush); }
+    // A copy of data is cached.
+    void WriteToDisk(const QByteArray& data, bool flush)
+    {
+        WriteToDisk(data.constData(), data.size(), flush);
+        files_.KeepPending();
+    }
 
     // ---- framer host ----
     void WriteToDisk(const char* data, qsizetype size, bool flush) override;
+    void ReceiveBufferMoves() override { files_.KeepPending(); }
     bool OnSongChange(const QString& title) override;
     bool OutputFileOpen() const override;
     void StreamWithoutTitles() override;

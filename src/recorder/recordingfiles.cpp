@@ -10,12 +10,67 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
 
 namespace recorder {
 
 namespace {
 
 const QString kSong = QStringLiteral("%SONG%");
+const QString kStation = QStringLiteral("%STATION%");
+
+// The longest beginning of text, in whole characters, whose UTF-8 form fits
+// in maxBytes.
+QString CutUtf8(const QString& text, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char32_t u = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const qsizetype n = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + n > maxBytes)
+            break;
+        bytes += n;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+// One component of the template with the station, date, time and (when
+// given) song put in, in the order the template rules give; the station,
+// then the song, are cut until the component fits in maxBytes of UTF-8.
+// Left as it is when its own text alone is too long.
+QString ExpandComponent(const QString& part, const QString& station, const QString* song, const QString& date,
+                        const QString& time, qsizetype maxBytes)
+{
+    const qsizetype stations = part.count(kStation);
+    const qsizetype songs = song ? part.count(kSong) : 0;
+    QString st = station;
+    QString so = song ? *song : QString();
+    for (;;) {
+        QString c = part;
+        c.replace(kStation, st);
+        c.replace(QStringLiteral("%DATE%"), date);
+        c.replace(QStringLiteral("%TIME%"), time);
+        if (song)
+            c.replace(kSong, so);
+        const qsizetype excess = c.toUtf8().size() - maxBytes;
+        if (excess <= 0)
+            return c;
+        // Cut the station first, then the song, each by its share of what
+        // is too much.
+        if (stations > 0 && !st.isEmpty()) {
+            st = CleanPathComponent(CutUtf8(st, st.toUtf8().size() - (excess + stations - 1) / stations));
+        } else if (songs > 0 && !so.isEmpty()) {
+            so = CleanPathComponent(CutUtf8(so, so.toUtf8().size() - (excess + songs - 1) / songs));
+        } else {
+            return c;
+        }
+    }
+}
 
 // The path itself when nothing is there, else the first free
 // "name (n).ext" beside it; empty when none is free.
@@ -62,7 +117,7 @@ RecordingFiles::~RecordingFiles() = default;
 
 int32_t RecordingFiles::OutputFileNumber() const { return file_ ? 1 : 0; }
 
-QString RecordingFiles::BuildFileName(const QString& templ, const QString& station) const
+QString RecordingFiles::BuildFileName(const QString& templ, const QString& station, const QString* song) const
 {
     const QDateTime now = platform::Clock::Instance().Now();
     const QString date = now.toString(QStringLiteral("yyyy-MM-dd"));
@@ -81,9 +136,15 @@ QString RecordingFiles::BuildFileName(const QString& templ, const QString& stati
         if (at >= 0)
             t.replace(at, 2, folder);
     }
-    t.replace(QStringLiteral("%STATION%"), CleanPathComponent(station));
-    t.replace(QStringLiteral("%DATE%"), date);
-    t.replace(QStringLiteral("%TIME%"), time);
+    // Each component of the path fits the system's limit of a file name,
+    // the last one with room for the " (n)" that keeps an earlier file.
+    QStringList parts = t.split(u'/');
+    const QString cleanStation = CleanPathComponent(station);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype limit = kMaxNameBytes - (i + 1 == parts.size() ? kSuffixBytes : 0);
+        parts[i] = ExpandComponent(parts[i], cleanStation, song, date, time, limit);
+    }
+    t = parts.join(u'/');
     if (!t.isEmpty() && QDir::isRelativePath(t))
         t = folder + t;
     return t;
@@ -96,8 +157,8 @@ bool RecordingFiles::OnSongChange(const QString& title, bool singleSong, const Q
         OutputPath.remove(kSong);
         return false;
     }
-    OutputPath = BuildFileName(templ, station);
-    OutputPath.replace(kSong, CleanPathComponent(modStation::MakeSafeFileName(title)));
+    const QString song = CleanPathComponent(modStation::MakeSafeFileName(title));
+    OutputPath = BuildFileName(templ, station, &song);
     CloseFile();
     OpenPath(FreePath(OutputPath));
     return true;
@@ -106,6 +167,7 @@ bool RecordingFiles::OnSongChange(const QString& title, bool singleSong, const Q
 void RecordingFiles::OpenFileWithoutSong()
 {
     OutputPath.remove(kSong);
+    KeepPending();
     const QByteArray cached = DiskCache;
     CloseFile();
     OpenPath(FreePath(OutputPath));
@@ -136,9 +198,11 @@ void RecordingFiles::OpenPath(const QString& path)
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || QFileInfo(path).isDir() ||
         !file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        Fail(QStringLiteral("Unable to create file: ") + OutputPath);
+        CreateFailure = QStringLiteral("Unable to create file: ") + OutputPath;
+        Fail(CreateFailure);
         return;
     }
+    CreateFailure.clear();
     OutputPath = path;
     file_ = std::move(file);
 }
@@ -146,33 +210,79 @@ void RecordingFiles::OpenPath(const QString& path)
 void RecordingFiles::CloseFile()
 {
     if (file_) {
-        if (!DiskCache.isEmpty())
+        if (CacheSize() > 0)
             WriteCache();
         if (file_)
             file_->close();
         file_.reset();
     }
     DiskCache.resize(0);
+    pending_.clear();
+    pendingBytes_ = 0;
 }
 
 void RecordingFiles::WriteToDisk(const char* data, qsizetype size, bool flush, bool recordEnabled)
 {
     if (!recordEnabled)
         return;
-    DiskCache.append(data, size);
-    if (DiskCache.size() > kDiskCacheSize || flush) {
+    if (size > 0) {
+        if (pending_.size() == kMaxPending)
+            KeepPending();
+        pending_.push_back(iovec{const_cast<char*>(data), size_t(size)});
+        pendingBytes_ += size;
+    }
+    if (CacheSize() > kDiskCacheSize || flush) {
         if (file_)
             WriteCache();
         DiskCache.resize(0);
+        pending_.clear();
+        pendingBytes_ = 0;
     }
+}
+
+void RecordingFiles::KeepPending()
+{
+    for (const iovec& v : pending_)
+        DiskCache.append(static_cast<const char*>(v.iov_base), qsizetype(v.iov_len));
+    pending_.clear();
+    pendingBytes_ = 0;
 }
 
 void RecordingFiles::WriteCache()
 {
-    const qint64 written = file_->write(DiskCache.constData(), DiskCache.size());
+    // One block: the copied bytes, then the borrowed ones, in one gather
+    // write (continued where the system takes less at a time).
+    iovec parts[kMaxPending + 1];
+    int count = 0;
+    if (!DiskCache.isEmpty())
+        parts[count++] = iovec{DiskCache.data(), size_t(DiskCache.size())};
+    for (const iovec& v : pending_)
+        parts[count++] = v;
+    const qint64 total = CacheSize();
+    qint64 written = 0;
+    iovec* next = parts;
+    const int fd = file_->handle();
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, next, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+        for (size_t left = size_t(n); left > 0 && count > 0;) {
+            const size_t take = std::min(left, next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + take;
+            next->iov_len -= take;
+            left -= take;
+            if (next->iov_len == 0) {
+                ++next;
+                --count;
+            }
+        }
+    }
     if (written > 0)
         RealBytes += double(written);
-    if (written != DiskCache.size()) {
+    if (written != total) {
         // Full disk, lost folder: the file is given up; later audio is
         // dropped as without a file.
         file_.reset();

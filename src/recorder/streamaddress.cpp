@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+#include <QUrl>
+
 namespace recorder {
 
 namespace {
@@ -100,6 +102,22 @@ QByteArray BuildStreamRequest(const StreamAddress& address)
                             QStringLiteral("Connection: Close\r\n") +
                             QStringLiteral("\r\n");
     return platform::EncodeAnsi(request);
+}
+
+QString RedirectTarget(const StreamAddress& from, const QString& location)
+{
+    const QUrl base(QStringLiteral("http://%1:%2").arg(from.StreamHost).arg(from.StreamPort) + from.StreamPath);
+    const QUrl target = base.resolved(QUrl(location));
+    if (!target.isValid() || target.scheme() != QLatin1String("http") || !target.userInfo().isEmpty())
+        return QString();
+    const QString address = target.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+    try {
+        if (!IsUsableAddress(ParseAddress(address)))
+            return QString();
+    } catch (const platform::Error&) {
+        return QString();
+    }
+    return address;
 }
 
 } // namespace recorder

@@ -1,7 +1,8 @@
 #pragma once
 // Stream addresses: splitting an address into host, port and path, the
-// checks an address must pass before anything is sent, and the request
-// that asks a stream server for its audio with in-band metadata.
+// checks an address must pass before anything is sent, the request that
+// asks a stream server for its audio with in-band metadata, and the address
+// a redirect leads to.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -32,5 +33,11 @@ bool IsUsableAddress(const StreamAddress& address);
 // User-Agent, Accept, Icy-MetaData and Connection lines, each ended by
 // CR LF, then an empty line. Characters are sent as their ANSI codes.
 QByteArray BuildStreamRequest(const StreamAddress& address);
+
+// The address a redirect's Location leads to, resolved against the address
+// that was asked (a relative Location stays on its server), as a stream
+// address ("http://host:port/path"); empty when it is not an http address
+// that passes IsUsableAddress.
+QString RedirectTarget(const StreamAddress& from, const QString& location);
 
 } // namespace recorder

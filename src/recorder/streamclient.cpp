@@ -5,40 +5,36 @@
 #include "catalogue/playlist.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/text.h"
+#include "recorder/streamsocket.h"
 
-#include <QTcpSocket>
+#include <algorithm>
 
 namespace recorder {
 
 namespace {
 const QString kPlsKey = QStringLiteral("PLSREC");
+const QString kBadUrl = QStringLiteral("Unable to open URL for Radio Station.");
 const QString kNoConnection = QStringLiteral("Unable to create connection to Radio Station.");
 const QString kNotAccepting = QStringLiteral("Radio Station does not accept connections at the moment.");
 const QString kBadHeader = QStringLiteral("Radio Station sent no valid stream header.");
+const QString kClosed = QStringLiteral("Radio Station closed the connection.");
+const QString kLost = QStringLiteral("Connection to Radio Station lost.");
 } // namespace
 
 StreamClient::StreamClient(QObject* parent) : RecordingEngine(parent), fileDL_(new FileDL(this))
 {
     connectTimer_.setSingleShot(true);
-    connect(&connectTimer_, &QTimer::timeout, this, [this] {
-        try {
-            ConnectTimedOut();
-        } catch (...) {
-        }
-    });
+    connect(&connectTimer_, &QTimer::timeout, this,
+            [this] { platform::Guarded("StreamClient::ConnectTimedOut", [&] { ConnectTimedOut(); }); });
     connect(fileDL_, &FileDL::DownloadComplete, this,
             [this](const QString& key, const QByteArray& value, int fileType) {
-                try {
-                    FileDL_DownloadComplete(key, value, fileType);
-                } catch (...) {
-                }
+                platform::Guarded("StreamClient::FileDL_DownloadComplete",
+                                  [&] { FileDL_DownloadComplete(key, value, fileType); });
             });
     connect(fileDL_, &FileDL::DownloadError, this, [this](const QString& key, int code, const QString& text) {
-        try {
-            FileDL_DownloadError(key, code, text);
-        } catch (...) {
-        }
+        platform::Guarded("StreamClient::FileDL_DownloadError", [&] { FileDL_DownloadError(key, code, text); });
     });
 }
 
@@ -46,15 +42,14 @@ StreamClient::~StreamClient()
 {
     // Closing mid-recording still keeps what was received.
     if (isRecording_) {
-        try {
+        platform::Guarded("StreamClient::~StreamClient", [&] {
             FlushStream();
             CloseFile();
-        } catch (...) {
-        }
+        });
     }
     if (ws_) {
         ws_->disconnect(this);
-        ws_->abort();
+        ws_->Close();
     }
 }
 
@@ -73,16 +68,15 @@ void StreamClient::cmdRecord_Click()
     setlbSongText(QString());
     if (isRecording_) {
         awaitingPlaylist_ = false;
+        openOnAccept_ = false;
         EndStream();
-        try {
-            CloseFile();
-        } catch (...) {
-        }
+        platform::Guarded("StreamClient::CloseFile", [&] { CloseFile(); });
         setRecording(false);
         return;
     }
     setRecording(true);
     ResetStreamFields();
+    redirects_ = 0;
     if (streamText_.toLower().contains(QStringLiteral(".pls")))
         DownloadPlaylist(streamText_, kPlsKey);
     else
@@ -96,8 +90,9 @@ void StreamClient::BeginRecording(const QString& aStream)
         cmdRecord_Click();
         return;
     }
-    if (!SingleSong())
-        OpenFile();
+    // Without one file per song the file is opened once the server answers
+    // with audio; each song opens its own otherwise.
+    openOnAccept_ = !SingleSong();
     StartStream(aStream);
 }
 
@@ -119,8 +114,7 @@ void StreamClient::FileDL_DownloadComplete(const QString& Key, const QByteArray&
     awaitingPlaylist_ = false;
     PlsUrl = modStation::TrimStreamAddress(modStation::ParsePls(platform::DecodeAnsi(Value)));
     if (PlsUrl.isEmpty()) {
-        cmdRecord_Click();
-        setlbStreamText(QStringLiteral("PLS contains no valid stream url"));
+        EndRecording(QStringLiteral("PLS contains no valid stream url"));
         return;
     }
     setlbStreamText(QStringLiteral("Connecting to: ") + PlsUrl);
@@ -132,8 +126,7 @@ void StreamClient::FileDL_DownloadError(const QString& Key, int Code, const QStr
     if (Key != kPlsKey || !isRecording_ || !awaitingPlaylist_)
         return;
     awaitingPlaylist_ = false;
-    cmdRecord_Click();
-    setlbStreamText(QStringLiteral("PLS error: ") + QString::number(Code) + QStringLiteral(": ") + Description);
+    EndRecording(QStringLiteral("PLS error: ") + QString::number(Code) + QStringLiteral(": ") + Description);
 }
 
 bool StreamClient::StartStream(const QString& aStream)
@@ -146,43 +139,29 @@ bool StreamClient::StartStream(const QString& aStream)
         if (!IsUsableAddress(address_))
             platform::Raise(platform::ErrInvalidCall);
     } catch (const platform::Error&) {
-        Dialogs::MsgBox(QStringLiteral("Unable to open URL for Radio Station."), Dialogs::vbCritical, AppTitle);
+        // Nobody answers a message box in command-line mode.
+        if (!CommandMode)
+            Dialogs::MsgBox(kBadUrl, Dialogs::vbCritical, AppTitle);
+        emit StreamEnded(kBadUrl);
         return false;
     }
 
     DropSocket();
     ResetStreamFields();
-    auto* ws = new QTcpSocket(this);
-    ws->setReadBufferSize(kMaxArrivalBytes);
+    auto* ws = new StreamSocket(this);
     ws_ = ws;
-    connect(ws, &QTcpSocket::connected, this, [this] {
-        try {
-            WS_Connected();
-        } catch (...) {
-        }
-    });
-    connect(ws, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        try {
-            WS_Failed(error == QAbstractSocket::RemoteHostClosedError);
-        } catch (...) {
-        }
-    });
-    connect(ws, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        try {
-            if (state == QAbstractSocket::ClosingState)
-                WS_Failed(true);
-        } catch (...) {
-        }
-    });
-    connect(ws, &QTcpSocket::readyRead, this, [this] {
-        try {
-            WS_DataArrival();
-        } catch (...) {
-        }
-    });
+    connect(ws, &StreamSocket::Connected, this,
+            [this] { platform::Guarded("StreamClient::WS_Connected", [&] { WS_Connected(); }); });
+    connect(ws, &StreamSocket::ConnectFailed, this,
+            [this] { platform::Guarded("StreamClient::WS_Error", [&] { WS_ConnectFailed(); }); });
+    // The data-arrival handling ends at its first failure; the guard logs it.
+    connect(ws, &StreamSocket::ReadyRead, this,
+            [this] { platform::Guarded("StreamClient::WS_DataArrival", [&] { WS_DataArrival(); }); });
+    connect(ws, &StreamSocket::Ended, this,
+            [this](bool reset) { platform::Guarded("StreamClient::WS_Close", [&] { WS_Ended(reset); }); });
     connecting_ = true;
     connectTimer_.start(connectTimeoutMs_);
-    ws->connectToHost(StreamHost, quint16(StreamPort));
+    ws->ConnectToHost(StreamHost, quint16(StreamPort));
     return true;
 }
 
@@ -192,19 +171,27 @@ void StreamClient::WS_Connected()
         return;
     connecting_ = false;
     connectTimer_.stop();
-    const QByteArray request = BuildStreamRequest(address_);
-    if (!ws_ || ws_->write(request) != request.size())
-        setlbStreamText(kNoConnection);
+    // The station that closes before it has the request does not take it.
+    if (!ws_ || !ws_->Write(BuildStreamRequest(address_)))
+        Failed(kNotAccepting);
 }
 
-void StreamClient::WS_Failed(bool closing)
+void StreamClient::WS_ConnectFailed()
 {
-    // Once connected, the socket's errors and its closing go unnoticed.
     if (!connecting_)
         return;
     connecting_ = false;
     connectTimer_.stop();
-    setlbStreamText(closing ? kNotAccepting : kNoConnection);
+    Failed(kNoConnection);
+}
+
+void StreamClient::WS_Ended(bool reset)
+{
+    // Everything that came before the end has been framed by now.
+    if (!Framer().HeaderReceived)
+        EndRecording(kBadHeader);
+    else
+        EndRecording(reset ? kLost : kClosed);
 }
 
 void StreamClient::ConnectTimedOut()
@@ -213,39 +200,90 @@ void StreamClient::ConnectTimedOut()
         return;
     connecting_ = false;
     if (ws_)
-        ws_->abort();
-    setlbStreamText(kNoConnection);
+        ws_->Close();
+    Failed(kNoConnection);
 }
 
 void StreamClient::WS_DataArrival()
 {
-    if (!ws_)
+    StreamSocket* ws = ws_;
+    if (!ws)
         return;
-    // Read straight into the receive buffer: one copy less per byte.
-    const qint64 available = ws_->bytesAvailable();
-    if (available <= 0)
+    // One read of all that has come, straight into the receive buffer.
+    const qint64 size = std::clamp(ws->BytesAvailable(), kMinArrivalBytes, kMaxArrivalBytes);
+    char* room = ReserveArrival(qsizetype(size));
+    const qint64 got = ws->Read(room, size);
+    Arrived(CommitArrival(qsizetype(size), qsizetype(got)));
+}
+
+void StreamClient::Arrived(IcyFramer::Result result)
+{
+    switch (result) {
+    case IcyFramer::Result::Ok:
+        break;
+    case IcyFramer::Result::Accepted:
+        if (openOnAccept_) {
+            openOnAccept_ = false;
+            OpenFile();
+        }
+        break;
+    case IcyFramer::Result::HeaderTooLarge:
+        EndRecording(kBadHeader);
         return;
-    char* room = ReserveArrival(qsizetype(available));
-    const qint64 got = ws_->read(room, available);
-    if (CommitArrival(qsizetype(available), qsizetype(got < 0 ? 0 : got)) == IcyFramer::Result::HeaderTooLarge) {
-        if (isRecording_)
-            cmdRecord_Click();
-        else
-            DropSocket();
-        setlbStreamText(kBadHeader);
+    case IcyFramer::Result::Redirect:
+        FollowRedirect();
+        return;
+    case IcyFramer::Result::Refused: {
+        const QString status = Framer().Reply().text;
+        EndRecording(status.isEmpty() ? kBadHeader : QStringLiteral("Server answered: ") + status);
+        return;
     }
+    }
+    // A recording whose file cannot be created records nothing.
+    if (!Files().CreateFailure.isEmpty())
+        EndRecording(Files().CreateFailure);
+}
+
+void StreamClient::FollowRedirect()
+{
+    const ReplyStatus reply = Framer().Reply();
+    const QString answer = QStringLiteral("Server answered: ") + reply.text;
+    if (redirects_ >= kMaxRedirects) {
+        EndRecording(answer + QStringLiteral(" (too many redirects)"));
+        return;
+    }
+    const QString next = RedirectTarget(address_, reply.location);
+    if (next.isEmpty()) {
+        EndRecording(answer + QStringLiteral(" (redirect not followed)"));
+        return;
+    }
+    ++redirects_;
+    setlbStreamText(QStringLiteral("Connecting to: ") + next);
+    StartStream(next);
+}
+
+// A failure that leaves the recording in its state until the user stops it
+// (the window keeps "Stop", as after any failed start).
+void StreamClient::Failed(const QString& reason)
+{
+    setlbStreamText(reason);
+    emit StreamEnded(reason);
+}
+
+void StreamClient::EndRecording(const QString& reason)
+{
+    if (isRecording_)
+        cmdRecord_Click();
+    else
+        DropSocket();
+    setlbStreamText(reason);
+    emit StreamEnded(reason);
 }
 
 void StreamClient::EndStream()
 {
-    try {
-        FlushStream();
-    } catch (...) {
-    }
-    try {
-        DropSocket();
-    } catch (...) {
-    }
+    platform::Guarded("StreamClient::EndStream", [&] { FlushStream(); });
+    platform::Guarded("StreamClient::EndStream", [&] { DropSocket(); });
 }
 
 void StreamClient::DropSocket()
@@ -254,10 +292,10 @@ void StreamClient::DropSocket()
     connectTimer_.stop();
     if (!ws_)
         return;
-    QTcpSocket* ws = ws_;
+    StreamSocket* ws = ws_;
     ws_ = nullptr;
     ws->disconnect(this);
-    ws->close();
+    ws->Close();
     ws->deleteLater();
 }
 

@@ -8,6 +8,14 @@
 // returns; the request goes out once connected. The wait ends on the
 // connection, on a socket error or the server closing, when the recording
 // is stopped, and after ConnectTimeoutMs.
+//
+// The reply's status decides: audio is recorded (its file is opened only
+// then, so a refused request leaves no file), a redirect is followed (http
+// only, at most kMaxRedirects hops, the same request sent again), anything
+// else stops the recording with a text that names the status. The end of
+// the stream stops the recording too, after every byte received has been
+// written. StreamEnded tells the window whenever the recording ends or fails
+// by itself, not by the user or a stop limit.
 #include "recorder/recordingengine.h"
 #include "recorder/streamaddress.h"
 
@@ -16,16 +24,19 @@
 #include <QTimer>
 
 class FileDL;
-class QTcpSocket;
 
 namespace recorder {
+
+class StreamSocket;
 
 class StreamClient : public RecordingEngine {
     Q_OBJECT
 public:
     static constexpr int kConnectTimeoutMs = 15000;
-    // Most bytes taken from the socket in one arrival.
-    static constexpr qint64 kMaxArrivalBytes = 256 * 1024;
+    // Each arrival is one read of what has come, within these bounds.
+    static constexpr qint64 kMinArrivalBytes = 4096;
+    static constexpr qint64 kMaxArrivalBytes = 1024 * 1024;
+    static constexpr int kMaxRedirects = 5;
 
     explicit StreamClient(QObject* parent = nullptr);
     ~StreamClient() override;
@@ -57,7 +68,7 @@ public:
     int ConnectTimeoutMs() const { return connectTimeoutMs_; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
-    QTcpSocket* WS() const { return ws_; }
+    StreamSocket* WS() const { return ws_; }
     FileDL* Downloader() const { return fileDL_; }
 
     // Parsed from the stream address.
@@ -71,14 +82,23 @@ signals:
     void cmdRecordCaptionChanged(const QString& caption);
     void SetMode(bool State);
     void IsRecordingChanged(bool recording);
+    // The recording ended or failed by itself (refused or dropped by the
+    // server, no connection, no usable playlist or address, no file); reason
+    // is the text lbStream shows.
+    void StreamEnded(const QString& reason);
 
 private:
     void BeginRecording(const QString& aStream);
     void DownloadPlaylist(const QString& address, const QString& key);
     void WS_Connected();
-    void WS_Failed(bool closing);
+    void WS_ConnectFailed();
     void WS_DataArrival();
+    void WS_Ended(bool reset);
+    void Arrived(IcyFramer::Result result);
+    void FollowRedirect();
     void ConnectTimedOut();
+    void Failed(const QString& reason);
+    void EndRecording(const QString& reason);
     void DropSocket();
     void setRecording(bool on);
 
@@ -88,9 +108,11 @@ private:
     bool modeEnabled_ = true;
     bool connecting_ = false;
     bool awaitingPlaylist_ = false;
+    bool openOnAccept_ = false; // the file opens once the reply announces audio
+    int redirects_ = 0;
     int connectTimeoutMs_ = kConnectTimeoutMs;
     StreamAddress address_;
-    QTcpSocket* ws_ = nullptr;
+    StreamSocket* ws_ = nullptr;
     FileDL* fileDL_ = nullptr;
     QTimer connectTimer_;
 };

@@ -180,6 +180,21 @@ TEST_F(Listen, ADirectoryReferenceIsFetchedFromTheDirectory)
     EXPECT_EQ(window->StreamURL, QStringLiteral("SSRN#4711.pls"));
 }
 
+TEST_F(Listen, AnAddressThatOnlyHoldsADirectoryMarkIsFetchedAsItIs)
+{
+    // Only an address that starts with the mark is a directory reference; a
+    // playlist whose own address holds it somewhere is fetched from there.
+    // ("#" starts the address's fragment, which is never sent).
+    http.route("/lists/ssrn", HttpFixture::Ok(kPlaylist, "audio/x-scpls"));
+    const QString url = http.url(QStringLiteral("/lists/ssrn#4711.pls"));
+    Open(url);
+    window->Play();
+    EXPECT_EQ(Tip(), QStringLiteral("Query: ") + url);
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !Player()->urlHistory.isEmpty(); }));
+    EXPECT_EQ(http.requests()[0].target, "/lists/ssrn");
+    EXPECT_EQ(Player()->urlHistory, QStringList{QStringLiteral("http://127.0.0.1:9/live")});
+}
+
 TEST_F(Listen, APlaylistStartsThePlayerOnItsStreamAndReloadsThePlaylist)
 {
     http.route("/list.pls", HttpFixture::Ok(kPlaylist));
@@ -205,6 +220,19 @@ TEST_F(Listen, PlaylistsThatGiveNothingSayWhy)
     EXPECT_EQ(window->Caption(), QStringLiteral("Station is not available: Radio One"));
     EXPECT_TRUE(Player()->urlHistory.isEmpty());
     delete window.data();
+
+    // A playlist that names a local file (a named pipe would freeze the
+    // player) or another scheme offers nothing playable.
+    for (const QByteArray& local : {QByteArray("/tmp/fifo"), QByteArray("file:///etc/passwd"), QByteArray("fd://0")}) {
+        http.route("/local.pls", HttpFixture::Ok("[playlist]\nNumberOfEntries=1\nFile1=" + local
+                                                 + "\nTitle1=x\nLength1=-1\nVersion=2\n"));
+        Open(http.url(QStringLiteral("/local.pls")));
+        window->Play();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return window->Caption().startsWith(QLatin1String("Station")); }));
+        EXPECT_EQ(window->Caption(), QStringLiteral("Station is not available: Radio One"));
+        EXPECT_TRUE(Player()->urlHistory.isEmpty()) << local.toStdString();
+        delete window.data();
+    }
 
     Open(http.url(QStringLiteral("/missing.pls")));
     window->Play();

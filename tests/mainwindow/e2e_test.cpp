@@ -1,6 +1,7 @@
 // End to end: start-up with the program's own hooks on a station file, a
 // cell edited with real key events, the window closed, the station file's
-// bytes; and the real executable, whose command line never reaches Qt.
+// bytes; a station played by the GStreamer player from the local stream
+// server; and the real executable, whose command line never reaches Qt.
 //
 // The edit runs in this process (offscreen), since key events cannot be
 // sent to another process on the offscreen platform; everything from
@@ -9,8 +10,10 @@
 
 #include "app/globals.h"
 #include "app/modstation.h"
+#include "controls/playbar.h"
 #include "mainwindow/programhooks.h"
 #include "platform/dialogs.h"
+#include "platform/mediaplayer.h"
 #include "platform/terminator.h"
 #include "support/icy_server.h"
 #include "support/testenv.h"
@@ -62,6 +65,35 @@ TEST_F(MainWindowTest, EndToEndAnEditTypedIntoTheGridIsInTheStationFileAfterClos
     EXPECT_EQ(stationtest::Hex(stationtest::ReadRaw(stationtest::StationFile())),
               stationtest::Hex(mwtest::CatalogueBytes(after)));
     EXPECT_EQ(stationtest::ReadRaw(stationtest::StationFile() + ".bck"), original);
+}
+
+TEST_F(MainWindowTest, EndToEndPlayPlaysTheSampleRecordingFromTheLocalStreamServer)
+{
+    QFile sample(QStringLiteral(QV_TEST_BIN_DIR "/sample.mp3"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    qvtest::IcyGenerator::Options audio;
+    audio.loopAudio = sample.readAll();
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    server.setScript(qvtest::IcyServer::Script()
+                         .Send(qvtest::IcyStream::HeaderText(audio.metaInt, 112, "Sample FM"))
+                         .Generate(audio, 112 * 1000 / 8)
+                         .Close());
+    Load({{.name = "Sample FM", .stream = server.url("/")}});
+    modStation::InitWmpStateNames();
+    FrmStations& w = Open();
+
+    Grid().GotoCell(0, C::ColStation);
+    w.ucPlayBar1_ButtonClick(QStringLiteral("Play"));
+    EXPECT_EQ(w.ucPlayBar1->Caption(), QStringLiteral("Connecting to: Sample FM"));
+    ASSERT_TRUE(qvtest::WaitFor([&] { return w.ucPlayBar1->Caption() == QLatin1String("Playing: Sample FM"); }, 20000))
+        << w.ucPlayBar1->Caption().toStdString();
+    EXPECT_EQ(w.wmp1->playState(), platform::MediaPlayer::psPlaying);
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    w.ucPlayBar1_ButtonClick(QStringLiteral("Stop"));
+    EXPECT_EQ(w.ucPlayBar1->Caption(), QString());
+    EXPECT_TRUE(qvtest::WaitFor([&] { return server.openConnections() == 0; }));
 }
 
 TEST(RealProgram, ItsCommandLineNeverReachesQt)

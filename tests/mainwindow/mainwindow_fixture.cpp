@@ -6,7 +6,6 @@
 #include "platform/text.h"
 #include "recorder/frmqv.h"
 #include "skins/cskinparam.h"
-#include "support/fake_mediaplayer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,8 +52,6 @@ void MainWindowTest::SetUp()
     OptType.clear();
     OptRating.clear();
     CreateSkinParam();
-    // The preload and listening windows' players (and the embedded one).
-    qvtest::FakeMediaPlayer::Install();
 }
 
 void MainWindowTest::TearDown()

@@ -197,11 +197,13 @@ TEST_F(GstPlayer, TheEndOfMediaReportsEndedThenStopsOrPlaysAgain)
     }
 }
 
-TEST_F(GstPlayer, OnlyHttpHttpsAndLocalFilesArePlayable)
+TEST_F(GstPlayer, OnlyNetworkStreamsAndLocalFilesArePlayable)
 {
     struct { QString in; bool allowLocal; QString out; } cases[] = {
         {QStringLiteral("http://127.0.0.1:8000/a b"), true, QStringLiteral("http://127.0.0.1:8000/a%20b")},
         {QStringLiteral("HTTPS://example.org/s"), true, QStringLiteral("https://example.org/s")},
+        {QStringLiteral("icy://127.0.0.1:8000/live"), false, QStringLiteral("icy://127.0.0.1:8000/live")},
+        {QStringLiteral("icy:///live"), true, QString()},
         {QStringLiteral("/tmp/a b.mp3"), true, QStringLiteral("file:///tmp/a%20b.mp3")},
         {QStringLiteral("file:///tmp/x.avi"), true, QStringLiteral("file:///tmp/x.avi")},
         {QStringLiteral("/tmp/x.mp3"), false, QString()},
@@ -213,8 +215,13 @@ TEST_F(GstPlayer, OnlyHttpHttpsAndLocalFilesArePlayable)
         {QStringLiteral("http:///nohost"), true, QString()},
         {QString(), true, QString()},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(GstMediaPlayer::PlayableUri(c.in, c.allowLocal), c.out) << c.in.toStdString();
+        // What the windows accept from a downloaded playlist is what the
+        // player plays from the network.
+        EXPECT_EQ(platform::IsNetworkStreamAddress(c.in), !GstMediaPlayer::PlayableUri(c.in, false).isEmpty())
+            << c.in.toStdString();
+    }
     const QString crlf = GstMediaPlayer::PlayableUri(QStringLiteral("http://127.0.0.1/a\r\nHost: x"));
     EXPECT_FALSE(crlf.contains(u'\r') || crlf.contains(u'\n')) << crlf.toStdString();
 

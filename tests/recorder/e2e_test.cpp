@@ -3,43 +3,83 @@
 #include "support/icy_server.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
 struct ProgramRun {
     int exitCode = -1;
     bool finished = false;
+    QByteArray err; // standard error
 };
 
-ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
+std::unique_ptr<QProcess> StartProgram(const QStringList& args, const QString& powerLog)
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", qvtest::Home());
     env.insert("XDG_DATA_HOME", qvtest::DataHome());
     env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUORVANE_POWER_LOG", powerLog);
-    p.setProcessEnvironment(env);
-    p.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
-    p.setArguments(args);
-    p.start();
-    ProgramRun r;
-    if (!p.waitForStarted(5000))
-        return r;
-    // The server lives in this process: keep its events flowing.
-    r.finished = qvtest::WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    if (!r.finished) {
-        p.kill();
-        p.waitForFinished(2000);
-        return r;
+    p->setProcessEnvironment(env);
+    p->setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
+    p->setArguments(args);
+    p->start();
+    return p;
+}
+
+// Waits for programs started together; the servers live in this process,
+// so their events keep flowing meanwhile.
+std::vector<ProgramRun> Finish(const std::vector<std::unique_ptr<QProcess>>& programs)
+{
+    qvtest::WaitFor(
+        [&] {
+            for (const auto& p : programs)
+                if (p->state() != QProcess::NotRunning)
+                    return false;
+            return true;
+        },
+        30000);
+    std::vector<ProgramRun> runs;
+    for (const auto& p : programs) {
+        ProgramRun r;
+        r.finished = p->state() == QProcess::NotRunning && p->exitStatus() == QProcess::NormalExit;
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+        r.exitCode = r.finished ? p->exitCode() : -1;
+        r.err = p->readAllStandardError();
+        runs.push_back(r);
     }
-    r.exitCode = p.exitCode();
-    return r;
+    return runs;
+}
+
+// The standalone stream server with these options; its port is read from
+// its first line (0 when it did not start).
+quint16 StartStreamTool(QProcess& server, const QStringList& args)
+{
+    server.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main"));
+    server.setArguments(args);
+    server.start();
+    if (!server.waitForStarted(5000) || !server.waitForReadyRead(10000))
+        return 0;
+    const QByteArray first = server.readLine().trimmed();
+    return first.startsWith("port ") ? quint16(first.mid(5).toUInt()) : 0;
+}
+
+ProgramRun RunProgram(const QStringList& args, const QString& powerLog)
+{
+    std::vector<std::unique_ptr<QProcess>> one;
+    one.push_back(StartProgram(args, powerLog));
+    return Finish(one).front();
 }
 
 QByteArray ReadAll(const QString& path)
@@ -100,21 +140,14 @@ TEST(EndToEnd, OneFilePerSongFromTheCommandLine)
 
 TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
 {
-    const QString tool = QStringLiteral(QV_TEST_BIN_DIR "/../tools/icy_server_main");
-    ASSERT_TRUE(QFile::exists(tool)) << "the stream server tool is built with the tests";
     const QString expected = qvtest::Home() + "/sent.bin";
     QProcess server;
-    server.setProgram(tool);
-    server.setArguments({"--metaint", "8192", "--bitrate", "128", "--title-every", "40", "--bytes", "1200000",
-                         "--expect", expected, "--connections", "1"});
-    server.start();
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(server.waitForReadyRead(10000));
-    const QByteArray first = server.readLine().trimmed();
-    ASSERT_TRUE(first.startsWith("port ")) << first.constData();
-    const QString port = QString::fromLatin1(first.mid(5));
+    // Paced at 500,000 bytes a second: the limit comes well before the end.
+    const quint16 port = StartStreamTool(server, {"--metaint", "8192", "--bitrate", "4000", "--realtime", "--title-every",
+                                                  "40", "--bytes", "2000000", "--expect", expected, "--connections", "1"});
+    ASSERT_NE(port, 0);
 
-    const ProgramRun r = RunProgram({"-s", "./mb.mp3", "-a", "http://127.0.0.1:" + port + "/", "-w", "MB", "-b", "1"},
+    const ProgramRun r = RunProgram({"-s", "./mb.mp3", "-a", QStringLiteral("http://127.0.0.1:%1/").arg(port), "-w", "MB", "-b", "1"},
                                     qvtest::Home() + "/power.log");
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
@@ -126,4 +159,51 @@ TEST(EndToEnd, MegabyteLimitAgainstTheStandaloneServer)
     // 99.5 % of one megabyte ends the recording.
     EXPECT_GE(file.size(), 1043333);
     EXPECT_EQ(file, sent.left(file.size()));
+}
+
+TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    server.setRoute("/gone", qvtest::IcyServer::Script().Send(qvtest::IcyStream::StatusReply("404 Not Found")).Close());
+    qvtest::IcyStream stream(1000);
+    stream.Header().Intervals(200, "StreamTitle='Long';");
+    server.setRoute("/long", qvtest::IcyServer::Script().Send(stream.wire, 4000, 10));
+    // A station that drops the connection after 300,000 bytes of audio.
+    const QString sent = qvtest::Home() + "/sent.bin";
+    QProcess dropping;
+    const quint16 dropPort = StartStreamTool(
+        dropping, {"--metaint", "8192", "--bytes", "300000", "--expect", sent, "--abort", "--connections", "1"});
+    ASSERT_NE(dropPort, 0);
+    const QString log = qvtest::Home() + "/power.log";
+    struct Case {
+        QStringList args;
+        QByteArray reason;
+    } cases[] = {
+        {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
+        {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"},
+         "quorvane: Connection to Radio Station lost.\n"},
+        // A name the system cannot take: the template's own text is too long.
+        {{"-s", "./" + QString(300, u'x') + ".mp3", "-a", server.url("/long"), "-w", "Long"},
+         "quorvane: Unable to create file: "},
+    };
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const Case& c : cases)
+        programs.push_back(StartProgram(c.args, log));
+    const std::vector<ProgramRun> runs = Finish(programs);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].reason.constData());
+        ASSERT_TRUE(runs[i].finished);
+        EXPECT_EQ(runs[i].exitCode, 1);
+        EXPECT_TRUE(runs[i].err.contains(cases[i].reason)) << runs[i].err.constData();
+    }
+    const QString rec = qvtest::DataHome() + "/PelmoQuorvane/Rec/";
+    // Nothing of the refusal was recorded, not even an empty file.
+    EXPECT_FALSE(QFile::exists(rec + "gone.mp3"));
+    // What came before the connection dropped is all there.
+    const QByteArray drop = ReadAll(rec + "drop.mp3");
+    EXPECT_GE(drop.size(), 8192);
+    EXPECT_EQ(drop, ReadAll(sent).left(drop.size()));
+    dropping.waitForFinished(5000);
+    EXPECT_FALSE(QFile::exists(log));
 }

@@ -163,6 +163,68 @@ TEST(IcyFramer, HeaderFieldsTable)
     }
 }
 
+TEST(ReplyStatus, Table)
+{
+    using K = recorder::ReplyStatus;
+    struct Case {
+        const char* header;
+        K::Kind kind;
+        int code;
+        const char* text;
+        const char* location;
+    } cases[] = {
+        {"ICY 200 OK\r\n\r\n", K::Record, 200, "200 OK", ""},
+        {"HTTP/1.0 200 OK\r\n\r\n", K::Record, 200, "200 OK", ""},
+        {"HTTP/1.1 200\r\n\r\n", K::Record, 200, "200", ""},
+        {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\n", K::Refuse, 404, "404 Not Found", ""},
+        {"HTTP/1.0 302 Found\r\nLocation: /live \r\n\r\n", K::Redirect, 302, "302 Found", "/live"},
+        {"HTTP/1.1 301 Moved\r\nLOCATION:http://b/\r\n\r\n", K::Redirect, 301, "301 Moved", "http://b/"},
+        {"HTTP/1.1 303 See Other\r\nlocation: x\r\n\r\n", K::Redirect, 303, "303 See Other", "x"},
+        {"HTTP/1.1 307 Temporary\r\nLocation: x\r\n\r\n", K::Redirect, 307, "307 Temporary", "x"},
+        {"HTTP/1.1 308 Permanent\r\nLocation: x\r\n\r\n", K::Redirect, 308, "308 Permanent", "x"},
+        // A redirect without a Location, or a status that is none.
+        {"HTTP/1.0 302 Found\r\n\r\n", K::Refuse, 302, "302 Found", ""},
+        {"HTTP/1.0 304 Not Modified\r\nLocation: x\r\n\r\n", K::Refuse, 304, "304 Not Modified", ""},
+        {"ICY 401 Service Unavailable\r\n\r\n", K::Refuse, 401, "401 Service Unavailable", ""},
+        // Not a known status line at all.
+        {"HTTP/2 200\r\n\r\n", K::Refuse, 0, "HTTP/2 200", ""},
+        {"ICY 2000 OK\r\n\r\n", K::Refuse, 0, "2000 OK", ""},
+        {"icy-name:No Status\r\nicy-metaint:10\r\n\r\n", K::Refuse, 0, "icy-name:No Status", ""},
+        {"\r\n\r\n", K::Refuse, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        const recorder::ReplyStatus r = recorder::ReadReplyStatus(QString::fromLatin1(c.header));
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.location, c.location);
+    }
+}
+
+TEST(IcyFramer, RefusedReplyFramesNothingOfItsBody)
+{
+    for (const QByteArray& status : {QByteArray("404 Not Found"), QByteArray("302 Found")}) {
+        SCOPED_TRACE(status.constData());
+        Rig r;
+        r.framer.RecordEnabled = true;
+        const QByteArray reply = IcyStream::StatusReply(status, "/elsewhere");
+        const qsizetype headerEnd = reply.indexOf("\r\n\r\n") + 4;
+        const IcyFramer::Result expected =
+            status.startsWith("302") ? IcyFramer::Result::Redirect : IcyFramer::Result::Refused;
+        EXPECT_EQ(r.Arrive(reply.left(headerEnd + 5)), expected);
+        EXPECT_EQ(r.Arrive(reply.mid(headerEnd + 5) + IcyStream::Audio(5000, 1)), expected);
+        r.framer.EndStream();
+        EXPECT_TRUE(r.host.all.isEmpty());
+        EXPECT_EQ(r.framer.AudioBytes, 0);
+        EXPECT_EQ(r.framer.RecvBufferSize(), 0);
+        EXPECT_TRUE(r.host.streamName.isEmpty());
+    }
+    Rig ok;
+    EXPECT_EQ(ok.Arrive(IcyStream::HeaderText(100)), IcyFramer::Result::Accepted);
+    EXPECT_EQ(ok.Arrive(IcyStream::Audio(50, 1)), IcyFramer::Result::Ok);
+}
+
 TEST(IcyFramer, WithoutMetaIntTheWholeBodyIsAudio)
 {
     Rig r;
@@ -557,6 +619,39 @@ TEST(IcyFramer, EndStreamWritesOnlyTheAudioLeft)
     early.framer.EndStream();
     EXPECT_TRUE(early.host.all.isEmpty());
     EXPECT_EQ(early.host.flushes, 1);
+}
+
+TEST(IcyFramer, EndStreamFramesEverythingStillBuffered)
+{
+    const int m = 50;
+    IcyStream s(m);
+    s.Header().Intervals(3, Title("One")).Intervals(2, Title("Two"));
+    s.Raw(IcyStream::Audio(m, 77) + char(1) + QByteArray(16, char(0xF0))); // a block that fails the check
+    s.Intervals(4).Intervals(3, Title("Three")).Tail(IcyStream::Audio(20, 5));
+    const qsizetype headerEnd = s.wire.indexOf("\r\n\r\n") + 4;
+
+    // The stream goes on: later arrivals frame everything.
+    Rig live;
+    live.Feed(s.wire, 40);
+    live.Settle();
+    live.framer.EndStream();
+    ASSERT_EQ(live.framer.ResyncCount, 1);
+
+    // It stops right after the arrivals that brought the rest (in one piece,
+    // and in pieces that end on the failing block): the same file.
+    for (const qsizetype piece : {s.wire.size(), qsizetype(5 * (m + 1) + 2 * 16 + 30)}) {
+        SCOPED_TRACE(piece);
+        Rig r;
+        r.Arrive(s.wire.left(headerEnd));
+        r.Feed(s.wire.mid(headerEnd), piece);
+        const int flushes = r.host.flushes;
+        r.framer.EndStream();
+        EXPECT_EQ(r.host.stored, live.host.stored);
+        EXPECT_EQ(r.host.songChanges, live.host.songChanges);
+        EXPECT_EQ(r.framer.AudioBytes, live.framer.AudioBytes);
+        EXPECT_GT(r.host.flushes, flushes);
+        EXPECT_EQ(r.framer.RecvBufferSize(), 0);
+    }
 }
 
 TEST(IcyFramer, CharacterCheckMatchesTheTextRule)

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "app/modconst.h"
+#include "app/modstation.h"
 #include "controls/candybutton.h"
 #include "controls/gfxframe.h"
 #include "controls/progressbar.h"
@@ -230,12 +231,17 @@ struct LimitRun {
     qvtest::IcyStream stream{1000};
     QPointer<FrmQV> w;
 
-    void Start(bool shutDown, bool hibernate)
+    // With intervals > 0 the stream of that many seconds comes at once and
+    // the server closes it.
+    void Start(bool shutDown, bool hibernate, int intervals = 0)
     {
         ASSERT_TRUE(server.start());
         // 8 kbit/s: 1000 bytes a second; a one-minute limit is 60,000 bytes.
-        stream.Header(8).Intervals(90, "StreamTitle='One';");
-        server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 4000, 5));
+        stream.Header(8).Intervals(intervals > 0 ? intervals : 90, "StreamTitle='One';");
+        if (intervals > 0)
+            server.setScript(qvtest::IcyServer::Script().Send(stream.wire).Close());
+        else
+            server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 4000, 5));
         w = new FrmQV();
         w->txtStream->setText(server.url("/live"));
         w->txtSave->setText("./limit.mp3");
@@ -279,6 +285,117 @@ TEST(RecordingWindow, LimitWithHibernateStaysOpenAndIdle)
     EXPECT_FALSE(run.w->IsRecording());
     EXPECT_EQ(run.w->cmdRecord->Caption(), "Record");
     EXPECT_TRUE(run.w->txtSave->isEnabled());
+}
+
+TEST(RecordingWindow, ReusedWindowStartsItsLimitFromZero)
+{
+    auto* power = InstallFakePower();
+    LimitRun run;
+    run.Start(false, true); // hibernate: the window stays for a second recording
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !power->calls.isEmpty(); }, 10000));
+    ASSERT_FALSE(run.w.isNull());
+    EXPECT_GE(run.w->StreamSeconds, 60);
+
+    // The next stream announces no bit rate: it has no duration, so the
+    // one-minute limit cannot come, least of all from the last recording's.
+    qvtest::IcyStream quiet(1000);
+    quiet.Header(0).Intervals(40, "StreamTitle='Two';");
+    run.server.setScript(qvtest::IcyServer::Script().Send(quiet.wire, 4000, 5));
+    run.w->txtSave->setText("./second.mp3");
+    run.w->cmdRecord_Click();
+    run.w->tmrStats_Timer();
+    ASSERT_TRUE(qvtest::WaitFor([&] { return run.w->Client().Framer().AudioBytes >= 30000; }, 10000));
+    run.w->tmrStats_Timer();
+    EXPECT_TRUE(run.w->IsRecording());
+    EXPECT_EQ(power->calls.size(), 1);
+    EXPECT_EQ(run.w->lbTime->text(), "0:00");
+    EXPECT_EQ(run.w->lbBitrate->text(), "0");
+    EXPECT_EQ(run.w->Bar->Text(), "0%");
+}
+
+TEST(RecordingWindow, EndOfTheStreamStopsTheRecording)
+{
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "dropped" : "closed");
+        qvtest::IcyServer server;
+        ASSERT_TRUE(server.start());
+        qvtest::IcyStream stream(1000);
+        stream.Header().Intervals(6, "StreamTitle='Last';").Tail(qvtest::IcyStream::Audio(300, 9));
+        auto script = qvtest::IcyServer::Script().Send(stream.wire, 1500, 5).Pause(100);
+        server.setScript(reset ? script.Abort() : script.Close());
+        FrmQV w;
+        w.txtStream->setText(server.url("/"));
+        w.txtSave->setText("./end.mp3");
+        w.cmdRecord_Click();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return !w.IsRecording(); }));
+        EXPECT_EQ(w.lbStream->text(), reset ? "Connection to Radio Station lost." : "Radio Station closed the connection.");
+        EXPECT_EQ(w.cmdRecord->Caption(), "Record");
+        EXPECT_TRUE(w.txtSave->isEnabled());
+        EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "end.mp3"), stream.audio);
+    }
+}
+
+TEST(RecordingWindow, RefusedPowerActionIsShown)
+{
+    struct Case {
+        bool shutDown;
+        bool commandMode;
+        QStringList calls;
+        QString text;
+    } cases[] = {
+        {true, false, {"privilege on", "exit 12 0", "privilege off"}, "The system refused to shut down."},
+        {false, false, {"suspend 1 1 0"}, "The system refused to hibernate."},
+        {true, true, {"privilege on", "exit 12 0", "privilege off"}, "The system refused to shut down."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + (c.commandMode ? " (command line)" : ""));
+        auto* power = InstallFakePower();
+        power->exitResult = false;
+        power->suspendResult = false;
+        CommandMode = c.commandMode;
+        platform::ResetTerminator();
+        LimitRun run;
+        run.Start(c.shutDown, !c.shutDown);
+        ASSERT_TRUE(qvtest::WaitFor([&] { return !power->calls.isEmpty(); }, 10000));
+        EXPECT_EQ(power->calls, c.calls);
+        if (c.commandMode) {
+            // The run ends all the same, as a failure.
+            ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }));
+            EXPECT_EQ(platform::ExitCode(), 1);
+            continue;
+        }
+        ASSERT_FALSE(run.w.isNull());
+        EXPECT_TRUE(run.w->isVisible());
+        EXPECT_EQ(run.w->lbStream->text(), c.text);
+        EXPECT_FALSE(run.w->IsRecording());
+    }
+    CommandMode = false;
+}
+
+TEST(RecordingWindow, StreamThatEndsPastTheLimitWasStoppedByIt)
+{
+    struct Case {
+        int seconds; // of audio the station sends before it closes
+        QStringList calls;
+        int exitCode;
+    } cases[] = {
+        {90, {"privilege on", "exit 12 0", "privilege off"}, 0},
+        {30, {}, 1}, // short of the limit: no power action, a failed run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto* power = InstallFakePower();
+        modStation::ResetForTests(); // the program may end again
+        CommandMode = true;
+        platform::ResetTerminator();
+        LimitRun run;
+        run.Start(true, false, c.seconds);
+        ASSERT_TRUE(qvtest::WaitFor([&] { return platform::EndProcessCount() > 0; }, 10000));
+        EXPECT_EQ(power->calls, c.calls);
+        EXPECT_EQ(platform::ExitCode(), c.exitCode);
+        EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "limit.mp3"), run.stream.audio);
+    }
+    CommandMode = false;
 }
 
 TEST(RecordingWindow, CommandModeWindowEndsTheProgramAfterTheLimit)

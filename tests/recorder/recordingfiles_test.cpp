@@ -45,6 +45,7 @@ protected:
     void Write(const QByteArray& b, bool flush = false, bool enabled = true)
     {
         files.WriteToDisk(b.constData(), b.size(), flush, enabled);
+        files.KeepPending(); // b goes away
     }
 
     platform::FakeClock clock; // 2024-03-05 14:07:09
@@ -80,6 +81,62 @@ TEST_F(RecordingFilesTest, BuildFileNameTable)
         EXPECT_EQ(files.BuildFileName(c.templ, c.station), c.expected);
     }
     EXPECT_TRUE(QFileInfo(rec).isDir());
+}
+
+TEST_F(RecordingFilesTest, NamesFitTheSystemsLimit)
+{
+    const QString rec = Rec();
+    const QString a300(300, u'a');
+    const QString umlauts(200, QChar(0xD6));                         // 2 bytes each
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QString::fromUcs4(U"\U0001F3B5");                     // 4 bytes, two UTF-16 units
+    const QString song = QStringLiteral("Song Title");
+    struct Case {
+        QString templ;
+        QString station;
+        const QString* song;
+        QString prefix; // of the last component
+        QString suffix;
+    } cases[] = {
+        {"./%STATION%_%DATE%_%TIME%.mp3", a300, nullptr, "aaaa", "_2024-03-05_14-07.mp3"},
+        {"./%STATION%_%DATE%_%TIME%.mp3", umlauts, nullptr, QString(4, QChar(0xD6)), "_2024-03-05_14-07.mp3"},
+        {"./%STATION%.mp3", emoji, nullptr, emoji.left(4), ".mp3"},
+        {"./%STATION%_%SONG%.mp3", a300, &song, "aaaa", "_Song Title.mp3"},
+        {"./%STATION%_%SONG%.mp3", a300, nullptr, "aaaa", "_%SONG%.mp3"},
+        {"./%STATION% - %STATION%.mp3", a300, nullptr, "aaaa", "a.mp3"},
+        {"./%STATION%/%STATION%.mp3", a300, nullptr, "aaaa", "a.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ.toStdString() + " " + std::to_string(c.station.size()));
+        const QString path = files.BuildFileName(c.templ, c.station, c.song);
+        ASSERT_TRUE(path.startsWith(rec));
+        const QStringList parts = path.mid(rec.size()).split(u'/');
+        for (const QString& part : parts)
+            EXPECT_LE(part.toUtf8().size(), RecordingFiles::kMaxNameBytes);
+        const QString name = parts.last();
+        EXPECT_LE(name.toUtf8().size(), RecordingFiles::kMaxNameBytes - RecordingFiles::kSuffixBytes);
+        EXPECT_GE(name.toUtf8().size(), RecordingFiles::kMaxNameBytes - RecordingFiles::kSuffixBytes - 3);
+        EXPECT_TRUE(name.startsWith(c.prefix));
+        EXPECT_TRUE(name.endsWith(c.suffix));
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name); // whole characters only
+        if (parts.size() > 1) {
+            EXPECT_EQ(parts.first().toUtf8().size(), RecordingFiles::kMaxNameBytes);
+        }
+    }
+
+    // One file per song: a long station and a song still make a file.
+    EXPECT_TRUE(files.OnSongChange("Tune", true, "./%STATION%_%SONG%.mp3", a300));
+    EXPECT_EQ(files.OutputFileNumber(), 1);
+    EXPECT_TRUE(files.OutputPath.endsWith("a_Tune.mp3"));
+    files.CloseFile();
+    EXPECT_TRUE(QFileInfo::exists(files.OutputPath));
+
+    // A template whose own text is too long cannot be helped: reported.
+    files.OutputPath = files.BuildFileName("./" + a300 + ".mp3", "S");
+    files.OpenFile();
+    EXPECT_EQ(files.OutputFileNumber(), 0);
+    EXPECT_EQ(files.CreateFailure, "Unable to create file: " + files.OutputPath);
 }
 
 TEST(CleanPathComponent, Table)
@@ -186,6 +243,41 @@ TEST_F(RecordingFilesTest, DiskCacheWritesInBlocks)
     EXPECT_EQ(files.BlockWrites, INT16_MAX);
     files.CloseFile();
     EXPECT_EQ(ReadAll(files.OutputPath), "x");
+}
+
+TEST_F(RecordingFilesTest, BorrowedAudioIsWrittenOrCopiedBeforeItMoves)
+{
+    QByteArray buffer(100000 + 200 * 16, Qt::Uninitialized);
+    for (qsizetype i = 0; i < buffer.size(); ++i)
+        buffer[i] = char(i * 7 + i / 251);
+    const QByteArray original = buffer;
+    files.OutputPath = files.BuildFileName("./g.mp3", "S");
+    files.OpenFile();
+
+    // Intervals borrowed from the receive buffer: the one that passes the
+    // block size writes the block, nothing copied.
+    files.WriteToDisk(buffer.constData(), 30000, false, true);
+    files.WriteToDisk(buffer.constData() + 30000, 30000, false, true);
+    EXPECT_EQ(files.BlockWrites, 0);
+    EXPECT_EQ(files.CacheSize(), 60000);
+    EXPECT_TRUE(files.DiskCache.isEmpty());
+    files.WriteToDisk(buffer.constData() + 60000, 30000, false, true);
+    EXPECT_EQ(files.BlockWrites, 1);
+    EXPECT_EQ(files.RealBytes, 90000);
+    EXPECT_EQ(files.CacheSize(), 0);
+
+    // What is still unwritten when the buffer moves is kept as it was.
+    files.WriteToDisk(buffer.constData() + 90000, 10000, false, true);
+    files.KeepPending();
+    EXPECT_EQ(files.DiskCache.size(), 10000);
+    std::fill(buffer.data(), buffer.data() + 100000, '!');
+    // Many small intervals (more than are borrowed at once), then a flush.
+    for (int i = 0; i < 200; ++i)
+        files.WriteToDisk(buffer.constData() + 100000 + 16 * i, 16, false, true);
+    files.WriteToDisk(nullptr, 0, true, true);
+    EXPECT_EQ(files.BlockWrites, 2);
+    files.CloseFile();
+    EXPECT_EQ(ReadAll(files.OutputPath), original);
 }
 
 TEST_F(RecordingFilesTest, StreamWithoutSongKeepsCachedAudio)

@@ -101,3 +101,29 @@ TEST(StreamRequest, ExactBytes)
     b.StreamPath = QStringLiteral("/caf") + QChar(0xE9) + QChar(0x20AC);
     EXPECT_TRUE(BuildStreamRequest(b).startsWith("GET /caf\xE9\x80 HTTP/1.0\r\nHost: h\r\n"));
 }
+
+TEST(RedirectTarget, Table)
+{
+    const StreamAddress from = ParseAddress(QStringLiteral("http://radio.example.com:8000/dir/old?x=1"));
+    struct Case {
+        const char* location;
+        const char* target; // "" when the redirect is not followed
+    } cases[] = {
+        {"http://other.example/live", "http://other.example/live"},
+        {"HTTP://other.example:8001/a?b=c#part", "http://other.example:8001/a?b=c"},
+        {"/live", "http://radio.example.com:8000/live"},
+        {"new", "http://radio.example.com:8000/dir/new"},
+        {"//mirror.example/s", "http://mirror.example/s"},
+        {"/a b", "http://radio.example.com:8000/a%20b"},
+        {"https://radio.example.com/live", ""},
+        {"icy://radio.example.com/live", ""},
+        {"ftp://radio.example.com/live", ""},
+        {"http://user:pw@radio.example.com/", ""},
+        {"http://bad_host!/", ""},
+        {"http://radio.example.com:99999/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        EXPECT_EQ(recorder::RedirectTarget(from, QString::fromLatin1(c.location)), QString::fromLatin1(c.target));
+    }
+}

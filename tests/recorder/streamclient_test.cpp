@@ -58,18 +58,38 @@ protected:
 
     QString Rec() const { return modConst::RecordingsFolder(); }
     QString DefaultFile() const { return Rec() + "Top Music_2024-03-05_14-07.mp3"; }
-
-    // Plays the stream: header first, the rest a moment later, then close.
-    void Serve(const IcyStream& s, int chunk = 0)
+    // A recording from before under the name this one takes.
+    void PutDefaultFile(const QByteArray& bytes)
     {
-        server.setScript(IcyServer::Script().Send(Head(s)).Pause(30).Send(Body(s), chunk, chunk ? 1 : 0).Close());
+        modConst::MakeDirs(Rec());
+        QFile f(DefaultFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
-    // Starts recording and waits until the framer has taken audioBytes.
-    bool RecordUntil(double audioBytes)
+
+    // Plays the stream: header first, the rest a moment later, then close
+    // (or keep the connection open).
+    void Serve(const IcyStream& s, int chunk = 0, bool close = true)
+    {
+        IcyServer::Script script = IcyServer::Script().Send(Head(s)).Pause(30).Send(Body(s), chunk, chunk ? 1 : 0);
+        server.setScript(close ? script.Close() : script);
+    }
+    // Starts recording and waits until the end of the stream has stopped it.
+    bool RecordToEnd()
     {
         client.setStreamText(server.url("/live"));
         client.cmdRecord_Click();
-        return WaitFor([&] { return client.Framer().AudioBytes >= audioBytes && server.finishedCount() > 0; });
+        return WaitFor([&] { return !client.IsRecording(); });
+    }
+    // Starts recording and waits until the framer has taken audioBytes and
+    // holds `pending` more.
+    bool RecordUntil(double audioBytes, qsizetype pending = 0)
+    {
+        client.setStreamText(server.url("/live"));
+        client.cmdRecord_Click();
+        return WaitFor([&] {
+            return client.Framer().AudioBytes >= audioBytes && client.Framer().RecvBufferSize() >= pending;
+        });
     }
 
     platform::FakeClock clock; // 2024-03-05 14:07
@@ -91,8 +111,8 @@ TEST_F(StreamClientTest, RecordsTheAudioBytesExactly)
     s.Tail(tail);
 
     QSignalSpy modes(&client, &StreamClient::SetMode);
-    Serve(s, 3000);
-    ASSERT_TRUE(RecordUntil(9 * m));
+    Serve(s, 3000, false);
+    ASSERT_TRUE(RecordUntil(9 * m, tail.size()));
     EXPECT_EQ(client.cmdRecordCaption(), "Stop");
     EXPECT_FALSE(client.ModeEnabled());
     ASSERT_EQ(server.requests().size(), 1);
@@ -132,8 +152,7 @@ TEST_F(StreamClientTest, OneFilePerSongPutsTheChangeIntervalInBoth)
     client.setSaveTemplate(QStringLiteral("./%STATION%_%SONG%.mp3"));
     client.setSingleSong(true);
     Serve(s, 700);
-    ASSERT_TRUE(RecordUntil(7 * m));
-    client.cmdRecord_Click();
+    ASSERT_TRUE(RecordToEnd());
 
     const QByteArray a = s.audio;
     EXPECT_EQ(ReadAll(Rec() + "Top Music_One.mp3"), a.left(3 * m) + a.mid(3 * m, m));
@@ -150,9 +169,8 @@ TEST_F(StreamClientTest, SongFilterKeepsOnlyMatchingSongs)
     client.setScanSong(QStringLiteral("MIX"));
     QSignalSpy wait(&client, &StreamClient::lblWaitScanVisibleChanged);
     Serve(s, 400);
-    ASSERT_TRUE(RecordUntil(9 * m));
+    ASSERT_TRUE(RecordToEnd());
     EXPECT_TRUE(client.lblWaitScanVisible() == false);
-    client.cmdRecord_Click();
     const QByteArray a = s.audio;
     EXPECT_EQ(ReadAll(DefaultFile()), a.mid(3 * m, 2 * m) + a.mid(7 * m));
     ASSERT_EQ(wait.size(), 4);
@@ -161,11 +179,8 @@ TEST_F(StreamClientTest, SongFilterKeepsOnlyMatchingSongs)
 
     // Filter off: every title passes.
     client.setScanSong(QString());
-    server.setScript(IcyServer::Script().Send(Head(s)).Pause(30).Send(Body(s)).Close());
-    const int before = server.finishedCount();
-    client.cmdRecord_Click(); // the file exists: replaced after the question
-    ASSERT_TRUE(WaitFor([&] { return client.Framer().AudioBytes >= 9 * m && server.finishedCount() > before; }));
-    client.cmdRecord_Click();
+    Serve(s);
+    ASSERT_TRUE(RecordToEnd()); // the file exists: replaced after the question
     EXPECT_EQ(ReadAll(DefaultFile()), a);
     EXPECT_EQ(Dialogs::ShownBoxes().size(), 1);
 }
@@ -182,10 +197,9 @@ TEST_F(StreamClientTest, JunkAndADroppedConnectionKeepTheAudio)
     // The connection drops in the middle of a block.
     const QByteArray wire = Body(s) + part + char(2) + QByteArray("StreamTitle='Thr");
     server.setScript(IcyServer::Script().Send(Head(s)).Pause(30).Send(wire, 100, 1).Close());
-    ASSERT_TRUE(RecordUntil(double(s.audio.size())));
+    ASSERT_TRUE(RecordToEnd());
     EXPECT_EQ(client.Framer().ResyncCount, 1);
     EXPECT_EQ(client.Framer().DiscardedBytes, 6);
-    client.cmdRecord_Click();
     EXPECT_EQ(ReadAll(DefaultFile()), s.audio + part);
 }
 
@@ -198,8 +212,7 @@ TEST_F(StreamClientTest, StreamWithoutMetadataIsRecordedWithoutTheSong)
     QSignalSpy single(&client, &StreamClient::SingleSongChanged);
     server.setScript(
         IcyServer::Script().Send(IcyStream::HeaderText(0)).Pause(30).Send(body, 4096, 1).Close());
-    ASSERT_TRUE(RecordUntil(double(body.size())));
-    client.cmdRecord_Click();
+    ASSERT_TRUE(RecordToEnd());
     EXPECT_EQ(ReadAll(Rec() + "Top Music_.mp3"), body);
     EXPECT_FALSE(client.SingleSong());
     ASSERT_EQ(single.size(), 1);
@@ -222,6 +235,7 @@ TEST_F(StreamClientTest, FailuresToConnect)
     EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
     client.cmdRecord_Click();
     EXPECT_FALSE(client.IsRecording());
+    EXPECT_FALSE(QFileInfo::exists(DefaultFile())); // no empty file left behind
 
     // Unusable addresses never connect.
     for (const QString& bad : {QStringLiteral("http://127.0.0.1:99999/"), QStringLiteral("http://x/a\r\nHost: y"),
@@ -231,15 +245,108 @@ TEST_F(StreamClientTest, FailuresToConnect)
         client.setStreamText(bad);
         client.cmdRecord_Click();
         EXPECT_FALSE(client.Connecting());
-        // (The file of the first attempt exists: the overwrite question comes first.)
-        ASSERT_EQ(Dialogs::ShownBoxes().size(), 2);
-        EXPECT_EQ(Dialogs::ShownBoxes().at(1).text, "Unable to open URL for Radio Station.");
-        EXPECT_EQ(Dialogs::ShownBoxes().at(1).icon(), Dialogs::vbCritical);
-        EXPECT_EQ(Dialogs::ShownBoxes().at(1).title, "Quorvane");
+        ASSERT_EQ(Dialogs::ShownBoxes().size(), 1);
+        EXPECT_EQ(Dialogs::ShownBoxes().at(0).text, "Unable to open URL for Radio Station.");
+        EXPECT_EQ(Dialogs::ShownBoxes().at(0).icon(), Dialogs::vbCritical);
+        EXPECT_EQ(Dialogs::ShownBoxes().at(0).title, "Quorvane");
         EXPECT_TRUE(client.IsRecording());
         client.cmdRecord_Click();
     }
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(StreamClientTest, RefusedRequestStopsWithoutAFile)
+{
+    QSignalSpy ended(&client, &StreamClient::StreamEnded);
+    server.setScript(IcyServer::Script().Send(IcyStream::StatusReply("404 Not Found")).Close());
+    ASSERT_TRUE(RecordToEnd());
+    EXPECT_EQ(client.lbStreamText(), "Server answered: 404 Not Found");
+    EXPECT_EQ(client.cmdRecordCaption(), "Record");
+    EXPECT_FALSE(QFileInfo::exists(DefaultFile()));
+    EXPECT_EQ(client.Files().RealBytes, 0);
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toString(), "Server answered: 404 Not Found");
+
+    // An existing file the user agreed to replace is left as it was.
+    PutDefaultFile("older recording");
+    Dialogs::PushAnswer(Dialogs::vbYes);
+    ASSERT_TRUE(RecordToEnd());
+    EXPECT_EQ(ReadAll(DefaultFile()), "older recording");
+}
+
+TEST_F(StreamClientTest, RedirectsAreFollowedWithTheSameRequest)
+{
+    IcyStream s(1000);
+    s.Header().Intervals(4, Title("Moved"));
+    const QByteArray live = server.url("/live").toLatin1();
+    server.setRoute("/a", IcyServer::Script().Send(IcyStream::StatusReply("302 Found", "/b")).Close());
+    server.setRoute("/b", IcyServer::Script().Send(IcyStream::StatusReply("307 Temporary Redirect", live)).Close());
+    server.setRoute("/live", IcyServer::Script().Send(Head(s)).Pause(30).Send(Body(s)).Close());
+    client.setStreamText(server.url("/a"));
+    client.cmdRecord_Click();
+    ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+    EXPECT_EQ(ReadAll(DefaultFile()), s.audio);
+    EXPECT_EQ(client.lbStreamText(), "Radio Station closed the connection.");
+    ASSERT_EQ(server.requests().size(), 3);
+    const QByteArray rest = server.requests().at(0).mid(server.requests().at(0).indexOf("\r\n"));
+    EXPECT_EQ(server.requests().at(1), "GET /b HTTP/1.0" + rest);
+    EXPECT_EQ(server.requests().at(2), "GET /live HTTP/1.0" + rest);
+
+    struct Case {
+        QByteArray path;
+        QByteArray reply;
+        QString text;
+        int requests;
+    } cases[] = {
+        // Five hops are followed, the sixth is not.
+        {"/loop", IcyStream::StatusReply("302 Found", "/loop"), "Server answered: 302 Found (too many redirects)", 6},
+        {"/tls", IcyStream::StatusReply("301 Moved Permanently", "https://127.0.0.1/live"),
+         "Server answered: 301 Moved Permanently (redirect not followed)", 1},
+        {"/nowhere", IcyStream::StatusReply("302 Found"), "Server answered: 302 Found", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        server.setRoute(c.path, IcyServer::Script().Send(c.reply).Close());
+        const qsizetype before = server.requests().size();
+        client.setStreamText(server.url(QString::fromLatin1(c.path)));
+        client.cmdRecord_Click();
+        ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+        EXPECT_EQ(client.lbStreamText(), c.text);
+        EXPECT_EQ(server.requests().size() - before, c.requests);
+    }
+}
+
+TEST_F(StreamClientTest, FileThatCannotBeCreatedStopsTheRecording)
+{
+    IcyStream s(1000);
+    s.Header().Intervals(3, Title("One"));
+    Serve(s, 0, false); // the server would go on: only the file ends it
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single);
+        QSignalSpy ended(&client, &StreamClient::StreamEnded);
+        client.setSingleSong(single);
+        client.setSaveTemplate(QStringLiteral("./no/such/folder/%SONG%.mp3"));
+        client.setStreamText(server.url("/live"));
+        client.cmdRecord_Click();
+        ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+        const QString expected = "Unable to create file: " + Rec() + (single ? "no/such/folder/One.mp3"
+                                                                              : "no/such/folder/%SONG%.mp3");
+        EXPECT_EQ(client.lbStreamText(), expected);
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toString(), expected);
+    }
+}
+
+TEST_F(StreamClientTest, HostNamesAreLookedUp)
+{
+    IcyStream s(500);
+    s.Header().Intervals(3, Title("Named"));
+    Serve(s);
+    client.setStreamText(QStringLiteral("http://localhost:%1/").arg(server.port()));
+    client.cmdRecord_Click();
+    ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
+    EXPECT_EQ(client.lbStreamText(), "Radio Station closed the connection.");
+    EXPECT_EQ(ReadAll(DefaultFile()), s.audio);
 }
 
 TEST_F(StreamClientTest, StopDuringTheConnectWait)
@@ -257,11 +364,7 @@ TEST_F(StreamClientTest, StopDuringTheConnectWait)
 
 TEST_F(StreamClientTest, RefusedOverwriteReturnsToIdle)
 {
-    modConst::MakeDirs(Rec());
-    QFile f(DefaultFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("keep me");
-    f.close();
+    PutDefaultFile("keep me");
     Dialogs::PushAnswer(Dialogs::vbNo);
     client.setStreamText(server.url("/"));
     client.cmdRecord_Click();
@@ -280,7 +383,7 @@ TEST_F(StreamClientTest, OversizedHeaderStopsTheRecording)
     client.cmdRecord_Click();
     ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
     EXPECT_EQ(client.lbStreamText(), "Radio Station sent no valid stream header.");
-    EXPECT_EQ(ReadAll(DefaultFile()), "");
+    EXPECT_FALSE(QFileInfo::exists(DefaultFile()));
 }
 
 TEST_F(StreamClientTest, WriteFailureIsShownAndFramingGoesOn)
@@ -291,7 +394,7 @@ TEST_F(StreamClientTest, WriteFailureIsShownAndFramingGoesOn)
     IcyStream s(m);
     s.Header().Intervals(20, Title("One"));
     client.setSaveTemplate(QStringLiteral("/dev/full"));
-    Serve(s, 10000);
+    Serve(s, 10000, false);
     ASSERT_TRUE(RecordUntil(20 * m));
     EXPECT_EQ(client.lbStreamText(), "Unable to write to file: /dev/full");
     EXPECT_EQ(client.Files().OutputFileNumber(), 0);
@@ -312,11 +415,10 @@ TEST_F(StreamClientTest, PlaylistStep)
 
     client.setStreamText(http.url("/list.pls"));
     client.cmdRecord_Click();
-    ASSERT_TRUE(WaitFor([&] { return client.Framer().AudioBytes >= 6000; }));
+    ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }));
     EXPECT_EQ(client.PlsUrl, QString::fromLatin1(streamUrl)); // without the playlist's CR
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests().at(0).startsWith("GET /from-pls HTTP/1.0\r\n"));
-    client.cmdRecord_Click();
     EXPECT_EQ(ReadAll(DefaultFile()), s.audio);
 
     // A playlist without an address stops the recording.
@@ -365,11 +467,9 @@ TEST_F(StreamClientTest, RecordsFromTheStandaloneServer)
     ASSERT_TRUE(line.startsWith("port "));
     client.setStreamText("127.0.0.1:" + QString::fromLatin1(line.mid(5)) + "/");
     client.cmdRecord_Click();
-    // The last interval is complete only when the next length byte comes.
-    ASSERT_TRUE(WaitFor([&] { return client.Framer().AudioBytes >= 3000000 - 16000; }, 20000));
+    // The server's close ends the recording with every byte written.
+    ASSERT_TRUE(WaitFor([&] { return !client.IsRecording(); }, 20000));
     ASSERT_TRUE(proc.waitForFinished(10000));
-    QCoreApplication::processEvents();
-    client.cmdRecord_Click();
     EXPECT_EQ(ReadAll(DefaultFile()), ReadAll(expect));
     EXPECT_EQ(client.Framer().MetaBlocks, 4);
 }

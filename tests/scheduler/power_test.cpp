@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,4 +75,27 @@ TEST(Power, LoggingServiceWritesTheRequests)
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "privilege on\nexit 12 0\nprivilege off\nsuspend 1 1 0\n");
+}
+
+TEST(Power, ProgramServiceFromTheEnvironment)
+{
+    using C = platform::PowerChoice;
+    EXPECT_EQ(platform::ChoosePowerService("/tmp/power.log", false), C::Logged);
+    EXPECT_EQ(platform::ChoosePowerService("/tmp/power.log", true), C::Logged);
+    EXPECT_EQ(platform::ChoosePowerService("", true), C::Refused);
+    EXPECT_EQ(platform::ChoosePowerService("", false), C::Real);
+
+    platform::SetPowerService(platform::MakePowerService(C::Refused, QString()));
+    EXPECT_FALSE(modShutdown::ShutDownWindows(8, true));
+    EXPECT_FALSE(modShutdown::Hibernate(1, true, false));
+}
+
+TEST(Power, EveryProcessATestStartsCarriesAPowerLog)
+{
+    QProcess env;
+    env.start(QStringLiteral("/usr/bin/env"), QStringList());
+    ASSERT_TRUE(env.waitForFinished(5000));
+    const QByteArray out = env.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("\nQUORVANE_TEST=") || out.startsWith("QUORVANE_TEST="));
+    EXPECT_TRUE(out.contains("QUORVANE_POWER_LOG=" + (qvtest::Home() + "/power.log").toLocal8Bit() + "\n"));
 }

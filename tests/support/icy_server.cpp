@@ -3,7 +3,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
 
 namespace qvtest {
 
@@ -11,6 +13,14 @@ namespace {
 
 constexpr qsizetype kMaxRequestHead = 64 * 1024;
 constexpr qint64 kWriteWindow = 512 * 1024;
+
+// Drops a connection: the peer gets a reset, not a close.
+void Reset(QTcpSocket* socket)
+{
+    const linger hard{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket->abort();
+}
 
 uint32_t XorShift(uint32_t& s)
 {
@@ -74,6 +84,16 @@ QByteArray IcyStream::HeaderText(int metaInt, int bitrate, const QByteArray& nam
     h += "icy-br:" + QByteArray::number(bitrate) + "\r\n";
     h += "\r\n";
     return h;
+}
+
+QByteArray IcyStream::StatusReply(const QByteArray& status, const QByteArray& location)
+{
+    const QByteArray page = "<html><body><h1>" + status + "</h1></body></html>\n";
+    QByteArray r = "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n";
+    if (!location.isEmpty())
+        r += "Location: " + location + "\r\n";
+    r += "Content-Length: " + QByteArray::number(page.size()) + "\r\n\r\n" + page;
+    return r;
 }
 
 QByteArray IcyStream::Block(const QByteArray& text)
@@ -147,7 +167,16 @@ QByteArray IcyGenerator::Next(qsizetype maxBytes)
         if (want > 0) {
             const qsizetype at = out.size();
             out.resize(at + want);
-            noise_->Fill(out.data() + at, want);
+            if (o_.loopAudio.isEmpty()) {
+                noise_->Fill(out.data() + at, want);
+            } else {
+                for (qsizetype done = 0; done < want;) {
+                    const qsizetype n = std::min<qsizetype>(want - done, o_.loopAudio.size() - loopPos_);
+                    memcpy(out.data() + at + done, o_.loopAudio.constData() + loopPos_, size_t(n));
+                    done += n;
+                    loopPos_ = (loopPos_ + n) % o_.loopAudio.size();
+                }
+            }
             if (onAudio)
                 onAudio(out.constData() + at, want);
             audioProduced_ += want;
@@ -195,6 +224,14 @@ IcyServer::Script& IcyServer::Script::Close()
     return *this;
 }
 
+IcyServer::Script& IcyServer::Script::Abort()
+{
+    Step s;
+    s.kind = Step::Abort;
+    steps.append(s);
+    return *this;
+}
+
 IcyServer::Script& IcyServer::Script::Generate(const IcyGenerator::Options& options, int bytesPerSecond)
 {
     Step s;
@@ -213,6 +250,7 @@ struct IcyServer::Connection : QObject {
     bool playing = false;
     bool done = false;
     bool waitingForDrain = false;
+    bool abortWhenDrained = false;
     qsizetype step = 0;
     qsizetype offset = 0;
     std::unique_ptr<IcyGenerator> gen;
@@ -269,6 +307,11 @@ void IcyServer::onNewConnection()
         connect(&c->timer, &QTimer::timeout, this, [this, c] { play(c); });
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
+            if (c->abortWhenDrained && c->socket->bytesToWrite() == 0) {
+                c->abortWhenDrained = false;
+                play(c);
+                return;
+            }
             if (c->waitingForDrain && c->socket->bytesToWrite() < kWriteWindow / 2) {
                 c->waitingForDrain = false;
                 play(c);
@@ -294,6 +337,11 @@ void IcyServer::onReadyRead(Connection* c)
         return;
     }
     requests_.append(c->head.left(end + 4));
+    // "GET <path> HTTP/1.0": a route of its own, else the default script.
+    const QList<QByteArray> words = c->head.left(c->head.indexOf("\r\n")).split(' ');
+    const auto route = routes_.constFind(words.value(1));
+    if (route != routes_.constEnd())
+        c->script = *route;
     c->playing = true;
     emit requestReceived(int(requests_.size() - 1));
     play(c);
@@ -338,13 +386,24 @@ void IcyServer::play(Connection* c)
             socket->disconnectFromHost();
             finish(c);
             return;
+        case Step::Abort:
+            // What is still queued goes first; then the connection is reset.
+            if (socket->bytesToWrite() > 0) {
+                c->abortWhenDrained = true;
+                return;
+            }
+            Reset(socket);
+            finish(c);
+            return;
         case Step::Generate: {
             if (!c->gen)
                 c->gen = std::make_unique<IcyGenerator>(s.generate);
             if (s.bytesPerSecond > 0) {
-                // One slice every 50 ms.
+                // One slice every 50 ms, none while the client lags far
+                // behind (a player reading a recording slower than its
+                // frames announce).
                 const qsizetype slice = std::max(1, s.bytesPerSecond / 20);
-                if (!c->gen->Done()) {
+                if (!c->gen->Done() && socket->bytesToWrite() < kWriteWindow) {
                     const QByteArray bytes = c->gen->Next(slice);
                     socket->write(bytes);
                     bytesSent_ += bytes.size();

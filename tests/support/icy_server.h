@@ -4,9 +4,10 @@
 //
 // The server listens on 127.0.0.1 on an ephemeral port. Each connection
 // waits for the request head (up to the blank line), records it, then plays
-// the script: bytes sent at once or in paced pieces, pauses, a generated
-// stream of any length, and finally a close (or it stays open when the
-// script does not end with one).
+// the script of the path it asked for (or the default script): bytes sent at
+// once or in paced pieces, pauses, a generated stream of any length, and
+// finally a close, a dropped connection (reset), or it stays open when the
+// script ends with neither.
 //
 //   qvtest::IcyStream s(8192);
 //   s.Header().Interval(qvtest::IcyStream::Audio(8192, 1), "StreamTitle='One';");
@@ -16,6 +17,7 @@
 //   ... record server.url("/stream") ...
 //   EXPECT_EQ(fileBytes, s.audio);
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,6 +35,9 @@ namespace qvtest {
 struct IcyStream {
     explicit IcyStream(int metaInt) : metaInt(metaInt) {}
 
+    // A reply that is no stream: the status line ("404 Not Found"), a
+    // Location when given, and a small HTML page.
+    static QByteArray StatusReply(const QByteArray& status, const QByteArray& location = QByteArray());
     // A reply header: status line, icy- fields (metaint only when above 0,
     // name, genre and url only when not empty) and the blank line.
     static QByteArray HeaderText(int metaInt, int bitrate = 128, const QByteArray& name = "Test Radio",
@@ -62,8 +67,9 @@ struct IcyStream {
 };
 
 // Produces a long stream without holding it in memory: intervals of noise
-// with "StreamTitle='Song n';" every titleEvery intervals (from the first
-// one; 0: never), or plain audio when metaInt is 0.
+// (or of a recording played over and over) with "StreamTitle='Song n';"
+// every titleEvery intervals (from the first one; 0: never), or plain audio
+// when metaInt is 0.
 struct IcyNoise;
 
 class IcyGenerator {
@@ -73,6 +79,7 @@ public:
         int titleEvery = 40;
         qint64 totalAudio = 0; // audio bytes before the stream ends; 0: endless
         uint32_t seed = 7;
+        QByteArray loopAudio; // when set, the audio is these bytes over and over instead of noise
     };
     explicit IcyGenerator(const Options& options);
     ~IcyGenerator();
@@ -88,6 +95,7 @@ private:
     qint64 audioProduced_ = 0;
     qint64 interval_ = 0;
     int posInInterval_ = 0;
+    qsizetype loopPos_ = 0;
     std::unique_ptr<IcyNoise> noise_;
 };
 
@@ -95,13 +103,15 @@ class IcyServer : public QObject {
     Q_OBJECT
 public:
     struct Step {
-        enum Kind { Send, Pause, Close, Generate } kind = Send;
+        enum Kind { Send, Pause, Close, Abort, Generate } kind = Send;
         QByteArray bytes;
         int chunkSize = 0;   // Send: > 0 sends pieces of this size ...
         int chunkPauseMs = 0; // ... with this pause between them
         int ms = 0;          // Pause
         IcyGenerator::Options generate;
-        int bytesPerSecond = 0; // Generate: audio pace; 0 as fast as the client reads
+        // Generate: audio pace (at most: a lagging client slows it); 0 as
+        // fast as the client reads.
+        int bytesPerSecond = 0;
     };
 
     class Script {
@@ -109,6 +119,8 @@ public:
         Script& Send(const QByteArray& bytes, int chunkSize = 0, int chunkPauseMs = 0);
         Script& Pause(int ms);
         Script& Close();
+        // Drops the connection (a reset) without a close.
+        Script& Abort();
         Script& Generate(const IcyGenerator::Options& options, int bytesPerSecond = 0);
         QList<Step> steps;
     };
@@ -122,8 +134,10 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     QString url(const QString& path = QStringLiteral("/")) const;
 
-    // The script every later connection plays.
+    // The script every later connection plays ...
     void setScript(const Script& script) { script_ = script; }
+    // ... unless its request names this path.
+    void setRoute(const QByteArray& path, const Script& script) { routes_.insert(path, script); }
 
     // Request heads received, in order, blank line included.
     const QList<QByteArray>& requests() const { return requests_; }
@@ -147,6 +161,7 @@ private:
 
     QTcpServer server_;
     Script script_;
+    QHash<QByteArray, Script> routes_;
     QList<QByteArray> requests_;
     int connections_ = 0;
     int finished_ = 0;

@@ -42,6 +42,11 @@ void PinEnvironment()
         qputenv("QUORVANE_GST_AUDIO_SINK", "fakesink sync=true");
     if (qEnvironmentVariableIsEmpty("QUORVANE_GST_VIDEO_SINK"))
         qputenv("QUORVANE_GST_VIDEO_SINK", "fakesink sync=true");
+    // No test, and no program a test starts, may reach the real power
+    // service: the program refuses it under QUORVANE_TEST, and every process
+    // started from here logs its requests (each test names its own file).
+    qputenv("QUORVANE_TEST", "1");
+    qputenv("QUORVANE_POWER_LOG", (QDir::tempPath() + QStringLiteral("/quorvane-test-power.log")).toLocal8Bit());
 }
 
 void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
@@ -55,6 +60,7 @@ void FreshHomeListener::OnTestStart(const ::testing::TestInfo&)
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
     qputenv("QUORVANE_SYSTEMD_UNIT_DIR", (home + QStringLiteral("/.config/systemd/user")).toLocal8Bit());
+    qputenv("QUORVANE_POWER_LOG", (home + QStringLiteral("/power.log")).toLocal8Bit());
     platform::SetProgramFolderOverride(home + QStringLiteral("/program"));
     Dialogs::SetScripted(true);
     Dialogs::ResetScript();

@@ -6,14 +6,16 @@
 
 namespace qvtest {
 
-// Offscreen platform, 96 DPI, Fusion style, fake audio sink. Call before the
-// application object exists.
+// Offscreen platform, 96 DPI, Fusion style, fake audio sink, QUORVANE_TEST
+// and QUORVANE_POWER_LOG. Call before the application object exists.
 void PinEnvironment();
 
 // Before each test: a fresh temporary HOME with XDG_DATA_HOME and
-// XDG_CONFIG_HOME inside it, an empty temporary program folder, scripted
-// dialogs, a fake shell, no key held, a recording process end, the real
-// clock, and the reset functions registered with OnEachTest.
+// XDG_CONFIG_HOME inside it, QUORVANE_POWER_LOG naming power.log in it (so
+// every process the test starts logs its power requests there), an empty
+// temporary program folder, scripted dialogs, a fake shell, no key held, a
+// recording process end, the real clock, and the reset functions registered
+// with OnEachTest.
 class FreshHomeListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override;
