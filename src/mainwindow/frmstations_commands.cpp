@@ -161,7 +161,19 @@ void FrmStations::DeleteCurrentStation()
 
 void FrmStations::cmdInfo_Click()
 {
-    platform::Guarded("FrmStations::cmdInfo_Click", [&] { OpenInfoUrl(); });
+    platform::Guarded("FrmStations::cmdInfo_Click", [&] {
+        // Left Shift: scan every row from the current one; left Ctrl: scan
+        // up to the first live station. Either stops a running scan.
+        const bool shift = KeyState::LeftShift();
+        if (shift || KeyState::LeftCtrl()) {
+            if (Scanning())
+                StopScan();
+            else
+                ScanStations(!shift);
+            return;
+        }
+        OpenInfoUrl();
+    });
 }
 
 void FrmStations::OpenInfoUrl()
@@ -350,5 +362,7 @@ void FrmStations::PlayPlsFile(const QString& path)
             return;
         FillGrid();
         SelectStationRow(i);
+        ucPlayBar1_ButtonClick(QStringLiteral("Stop"));
+        ucPlayBar1_ButtonClick(QStringLiteral("Play"));
     });
 }

@@ -68,9 +68,28 @@ void WritePls(const QString& path, const QString& stream, const QString& title)
                                    .toLatin1());
 }
 
+// The main window with fake players: the embedded one, the preload
+// window's and those of the listening windows the roads open.
+class Commands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        qvtest::FakeMediaPlayer::Install();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        platform::Clock::SetInstance(nullptr);
+    }
+    qvtest::FakeMediaPlayer& Embedded() const { return *qobject_cast<qvtest::FakeMediaPlayer*>(window->wmp1); }
+
+    mwtest::ScriptedClock clock; // for the scan's waits
+};
+
 } // namespace
 
-TEST_F(MainWindowTest, DeleteAllNeedsTheRightShiftAndTheYesThenClosingLeavesNoStations)
+TEST_F(Commands, DeleteAllNeedsTheRightShiftAndTheYesThenClosingLeavesNoStations)
 {
     mwtest::InstallSavingHooks();
     Load({{.name = "One"}, {.name = "Two"}, {.name = "Three"}});
@@ -123,7 +142,7 @@ TEST_F(MainWindowTest, DeleteAllNeedsTheRightShiftAndTheYesThenClosingLeavesNoSt
     EXPECT_EQ(stationtest::ReadRaw(stationtest::StationFile() + ".bck"), stored);
 }
 
-TEST_F(MainWindowTest, DeleteOneAsksWithItsNameAndTheStationStaysGone)
+TEST_F(Commands, DeleteOneAsksWithItsNameAndTheStationStaysGone)
 {
     mwtest::InstallSavingHooks();
     Load({{.name = "One"}, {.name = "Two"}, {.name = "Three"}});
@@ -158,7 +177,7 @@ TEST_F(MainWindowTest, DeleteOneAsksWithItsNameAndTheStationStaysGone)
     EXPECT_EQ(Stations[2].Name, "Three");
 }
 
-TEST_F(MainWindowTest, CopyTakesTheRowsCellsEditsIncludedAndIsSaved)
+TEST_F(Commands, CopyTakesTheRowsCellsEditsIncludedAndIsSaved)
 {
     mwtest::InstallSavingHooks();
     Load({{.name = "One", .genre = "Pop", .rating = 3, .single = true}, {.name = "Two"}});
@@ -193,7 +212,7 @@ TEST_F(MainWindowTest, CopyTakesTheRowsCellsEditsIncludedAndIsSaved)
     EXPECT_EQ(Stations[3].Genre, "Edited");
 }
 
-TEST_F(MainWindowTest, InfoUrlOpensOnlyWebAddressesThroughTheShell)
+TEST_F(Commands, InfoUrlOpensOnlyWebAddressesThroughTheShell)
 {
     Load({{.name = "One"}});
     FrmStations& w = Open();
@@ -224,7 +243,54 @@ TEST_F(MainWindowTest, InfoUrlOpensOnlyWebAddressesThroughTheShell)
     }
 }
 
-TEST_F(MainWindowTest, TrimStartsTheToolOnTheChosenRecordingAsOneArgument)
+TEST_F(Commands, InfoUrlWithLeftShiftOrLeftCtrlScansOrStopsTheScan)
+{
+    Load({{.name = "A", .stream = "http://127.0.0.1:9/a"},
+          {.name = "B", .stream = "http://127.0.0.1:9/b"},
+          {.name = "C", .stream = "http://127.0.0.1:9/c"}});
+    FrmStations& w = Open();
+    platform::Clock::SetInstance(&clock);
+    // A stops, B plays, C never answers.
+    clock.onSleep = [&] {
+        const QString url = Embedded().URL();
+        if (url.endsWith("/a"))
+            Embedded().SetPlayState(platform::MediaPlayer::psStopped);
+        else if (url.endsWith("/b"))
+            Embedded().SetPlayState(platform::MediaPlayer::psPlaying);
+    };
+    auto ratings = [&] { return Column(C::ColRating).join(' ').toStdString(); };
+
+    // Ctrl: from the top (no current row) to the first live station, which
+    // plays on with the scan still marked running.
+    KeyState::SetFake({.leftCtrl = true});
+    Click(w.cmdInfo);
+    EXPECT_EQ(ratings(), "2 4 0");
+    EXPECT_TRUE(w.Scanning());
+    EXPECT_EQ(w.wmp1->URL(), "http://127.0.0.1:9/b");
+    // Shift while it runs stops it (and so does Ctrl).
+    KeyState::SetFake({.leftShift = true});
+    Click(w.cmdInfo);
+    EXPECT_FALSE(w.Scanning());
+    EXPECT_TRUE(w.wmp1->URL().isEmpty());
+
+    // Shift (with Ctrl too): every row from the current one, past a live one.
+    Stations[1].Rating = 5;
+    w.ShowStationInRow(0, 1);
+    KeyState::SetFake({.leftShift = true, .leftCtrl = true});
+    Click(w.cmdInfo);
+    EXPECT_EQ(ratings(), "5 4 1");
+    EXPECT_FALSE(w.Scanning());
+    EXPECT_TRUE(Shell::Calls().isEmpty());
+
+    // The right Shift is neither: the info address opens.
+    KeyState::SetFake({.rightShift = true});
+    Click(w.cmdInfo);
+    EXPECT_EQ(ratings(), "5 4 1");
+    ASSERT_EQ(Shell::Calls().size(), 1);
+    EXPECT_EQ(Shell::Calls()[0].target, "http://info.invalid/C");
+}
+
+TEST_F(Commands, TrimStartsTheToolOnTheChosenRecordingAsOneArgument)
 {
     Load({});
     FrmStations& w = Open();
@@ -252,7 +318,7 @@ TEST_F(MainWindowTest, TrimStartsTheToolOnTheChosenRecordingAsOneArgument)
     EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
 }
 
-TEST_F(MainWindowTest, LoadPlsImportsEachSubfolderAsAGenrePastFilesThatCannotBeRead)
+TEST_F(Commands, LoadPlsImportsEachSubfolderAsAGenrePastFilesThatCannotBeRead)
 {
     mwtest::InstallSavingHooks();
     const QString root = qvtest::Home() + "/playlists";
@@ -295,7 +361,7 @@ TEST_F(MainWindowTest, LoadPlsImportsEachSubfolderAsAGenrePastFilesThatCannotBeR
     EXPECT_EQ(StationCount, 3);
 }
 
-TEST_F(MainWindowTest, RecordAndListenNeedACurrentRow)
+TEST_F(Commands, RecordAndListenNeedACurrentRow)
 {
     Load({{.name = "One"}});
     FrmStations& w = Open();
@@ -313,7 +379,7 @@ TEST_F(MainWindowTest, RecordAndListenNeedACurrentRow)
     EXPECT_TRUE(Shown<FrmListen>().isEmpty());
 }
 
-TEST_F(MainWindowTest, RecordFillsARecordingWindowFromTheRowAsTheClickReadIt)
+TEST_F(Commands, RecordFillsARecordingWindowFromTheRowAsTheClickReadIt)
 {
     Load({{.name = "Rec One", .single = true, .stream = "http://127.0.0.1:9/one"},
           {.name = "Rec Two", .stream = "http://127.0.0.1:9/two"},
@@ -349,7 +415,7 @@ TEST_F(MainWindowTest, RecordFillsARecordingWindowFromTheRowAsTheClickReadIt)
     EXPECT_TRUE(w.findChildren<QTimer*>("TimerRecord").isEmpty()) << "each timer goes once it fired";
 }
 
-TEST_F(MainWindowTest, TwoQuickListensOpenTwoWindowsAndAReplayNeverReportsADate)
+TEST_F(Commands, TwoQuickListensOpenTwoWindowsAndAReplayNeverReportsADate)
 {
     Load({{.name = "One", .stream = "http://127.0.0.1:9/one"},
           {.name = "Two", .stream = "http://127.0.0.1:9/two"},
@@ -401,7 +467,7 @@ TEST_F(MainWindowTest, TwoQuickListensOpenTwoWindowsAndAReplayNeverReportsADate)
     EXPECT_EQ(Shown<FrmListen>().size(), 3);
 }
 
-TEST_F(MainWindowTest, ThePreloadWindowStaysHiddenAlsoWithoutTheProgramFolder)
+TEST_F(Commands, ThePreloadWindowStaysHiddenAlsoWithoutTheProgramFolder)
 {
     Load({{.name = "One"}});
     for (const bool folderThere : {true, false}) {
@@ -432,7 +498,7 @@ TEST_F(MainWindowTest, ThePreloadWindowStaysHiddenAlsoWithoutTheProgramFolder)
     }
 }
 
-TEST_F(MainWindowTest, TheDialogButtonsShowTheirDialogsWithTheWindowsIcon)
+TEST_F(Commands, TheDialogButtonsShowTheirDialogsWithTheWindowsIcon)
 {
     Load({});
     FrmStations& w = Open();
@@ -496,7 +562,7 @@ TEST_F(MainWindowTest, TheDialogButtonsShowTheirDialogsWithTheWindowsIcon)
     EXPECT_EQ(icons, QList<qint64>(5, icon));
 }
 
-TEST_F(MainWindowTest, APlaylistOnTheCommandLineIsImportedAndSelected)
+TEST_F(Commands, APlaylistOnTheCommandLineIsImportedAndPlayed)
 {
     const QString folder = qvtest::Home() + "/lists";
     WritePls(folder + "/radio.pls", "http://127.0.0.1:9/radio", "Command Radio");
@@ -523,11 +589,13 @@ TEST_F(MainWindowTest, APlaylistOnTheCommandLineIsImportedAndSelected)
         if (c.imported.isEmpty()) {
             EXPECT_EQ(StationCount, 1);
             EXPECT_EQ(Names(), QStringList{"One"});
+            EXPECT_TRUE(Embedded().URL().isEmpty());
         } else {
             ASSERT_EQ(StationCount, 2);
             EXPECT_EQ(Names(), QStringList({"One", c.imported}));
             EXPECT_EQ(Grid().Row(), 1);
             EXPECT_EQ(Stations[2].Rating, 0);
+            EXPECT_EQ(Embedded().URL(), Stations[2].StreamURL);
         }
         EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
         delete window.data();
@@ -536,7 +604,7 @@ TEST_F(MainWindowTest, APlaylistOnTheCommandLineIsImportedAndSelected)
     CommandArgs.clear();
 }
 
-TEST_F(MainWindowTest, EndToEndTheRecordRoadRecordsExactlyTheAudioSent)
+TEST_F(Commands, EndToEndTheRecordRoadRecordsExactlyTheAudioSent)
 {
     qvtest::IcyServer server;
     ASSERT_TRUE(server.start());
