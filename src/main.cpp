@@ -3,6 +3,7 @@
 #include "app/modstation.h"
 #include "mainwindow/programhooks.h"
 #include "platform/fonts.h"
+#include "platform/keystate.h"
 #include "platform/power.h"
 #include "scheduler/systemdbackend.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     fonts::EnsureRegistered();
+    // Which Shift and Ctrl keys are held, for the main window's buttons.
+    KeyState::Install();
 
     // The only place the real power service is created. QUORVANE_POWER_LOG
     // names a file that receives the requests instead (end-to-end runs);

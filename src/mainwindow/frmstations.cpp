@@ -9,6 +9,7 @@
 #include "controls/playbar.h"
 #include "grid/imagelist.h"
 #include "grid/lynxgrid.h"
+#include "listener/frmlisten.h"
 #include "mainwindow/stationimages.h"
 #include "platform/error.h"
 #include "platform/fonts.h"
@@ -139,7 +140,14 @@ FrmStations::FrmStations(QWidget* parent) : platform::HostWindow(parent)
     Form_Load();
 }
 
-FrmStations::~FrmStations() { platform::UnregisterWindow(this); }
+FrmStations::~FrmStations()
+{
+    platform::UnregisterWindow(this);
+    // Shut-down has closed it already; a window made and dropped without one
+    // (the tests) takes it along.
+    if (PreloadListen)
+        PreloadListen->close();
+}
 
 void FrmStations::BuildControls()
 {
@@ -208,9 +216,6 @@ void FrmStations::BuildControls()
     PlaceTwips(cboRating, kCboRating);
     cboRating->hide();
 
-    TimerRecord.setInterval(100);
-    TimerListen.setInterval(100);
-
     connect(cmdFilter, &controls::CandyButton::Click, this, &FrmStations::cmdFilter_Click);
     connect(cmdSearch, &controls::CandyButton::Click, this, &FrmStations::cmdSearch_Click);
     connect(txtSearch, &QLineEdit::returnPressed, this, &FrmStations::cmdSearch_Click);
@@ -218,12 +223,12 @@ void FrmStations::BuildControls()
     connect(LynxGrid, &::LynxGrid::RequestEdit, this, &FrmStations::LynxGrid_RequestEdit, Qt::DirectConnection);
     connect(LynxGrid, &::LynxGrid::RequestUpdate, this, &FrmStations::LynxGrid_RequestUpdate, Qt::DirectConnection);
     connect(LynxGrid, &::LynxGrid::CellUpdated, this, &FrmStations::LynxGrid_CellUpdated, Qt::DirectConnection);
+    ConnectCommands();
 }
 
 void FrmStations::Form_Load()
 {
     setWindowTitle(AppTitle);
-    ListenRow = -1;
     cboRating->clear();
     cboRating->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                          QStringLiteral("5")});
@@ -232,6 +237,11 @@ void FrmStations::Form_Load()
     FillGrid();
     FillFilterLists();
     SelectStoredFilters();
+    PreloadPlayer();
+    // A playlist named on the command line (its extension anywhere after
+    // the first character) is imported and played.
+    if (CommandArgs.indexOf(QLatin1String(".pls"), 1, Qt::CaseInsensitive) > 0)
+        PlayPlsFile(QString(CommandArgs).remove(QLatin1Char('"')));
 }
 
 void FrmStations::SetSkinParam()

@@ -10,6 +10,10 @@
 //                         and the Filter button
 //   frmstations_grid.cpp  grid set-up, rows and station records, filling,
 //                         filter lists, the search and the grid's events
+//   frmstations_commands.cpp  the command buttons, the record and listen
+//                         roads with their one-shot timers, the preload
+//                         listening window and a playlist from the command
+//                         line
 //   stationfilter.*       the filter and search rules, without the window
 //   stationimages.*       the image list's pictures and the window icon
 //   frmstations_player.cpp  the embedded player behind the play bar and its
@@ -24,11 +28,12 @@
 #include "platform/ambient.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 
 class FileDL;
+class FrmListen;
 class ImageList;
 struct StationRecord;
 class LynxGrid;
@@ -120,9 +125,24 @@ public:
     void StopScan();
 
     // ---- window state ----
-    int32_t ListenRow = -1;     // handed to the next listening window
     QString CurrentStreamUrl;   // the address handed to the player
     QString CurrentStationName; // shown in the play bar; emptied on stop
+    QPointer<FrmListen> PreloadListen; // hidden, on "miniQV.avi", kept until shut-down
+
+    // ---- what a Record or Listen click hands to its own one-shot timer ----
+    // The row as the click read it (after storing it into its station).
+    struct RecordOrder {
+        QString output;  // the "Output" cell: the path template
+        QString station; // the "Station" cell
+        QString stream;  // the "StreamUrl" cell; empty: nothing opens
+        bool single = false;
+    };
+    struct ListenOrder {
+        QString url;          // stream address or recording; empty: nothing opens
+        int32_t station = -1; // the station's index; -1 for a replayed recording
+        uint32_t generation = 0; // the CatalogueGeneration the index was taken under
+        QString name;         // the listening window's station name
+    };
 
     // ---- controls ----
     controls::GFXFrameX* GFXFrameX1 = nullptr; // the command buttons; the theme recolours it
@@ -155,8 +175,9 @@ public:
     ::FileDL* FileDLMain = nullptr;        // playlists, under "PLSPLAYMAIN"
     ImageList* ImageList1 = nullptr;
     QComboBox* cboRating = nullptr; // hidden: the rating column's editor
-    QTimer TimerRecord;             // 100 ms, off until a command starts it
-    QTimer TimerListen;             // 100 ms, off until a command starts it
+    // Each Record and Listen (or Replay) click starts a 100 ms one-shot timer
+    // of its own, a child named "TimerRecord" or "TimerListen" that carries
+    // what its click read and goes when it has fired.
 
     // ---- handlers (connected in the constructor; public for the tests) ----
     void Form_Load();
@@ -171,6 +192,29 @@ public:
     void FileDLMain_DownloadError(const QString& Key, int Code, const QString& Description);
     void wmp1_PlayStateChange(int NewState);
 
+    // ---- commands (frmstations_commands.cpp) ----
+    void cmdCopy_Click();
+    void cmdDel_Click();
+    void cmdInfo_Click();
+    void cmdTrim_Click();
+    void cmdReplay_Click();
+    void cmdLoadPls_Click();
+    void cmdSettings_Click();
+    void cmdSkin_Click();
+    void cmdAbout_Click();
+    void cmdRecord_Click();
+    void cmdListen_Click();
+    void TimerRecord_Timer(const RecordOrder& order);
+    void TimerListen_Timer(const ListenOrder& order);
+    // The hidden listening window on the program folder's "miniQV.avi".
+    void PreloadPlayer();
+    // Imports a playlist file as a station (or finds it), shows and selects
+    // its row and plays it in the embedded player.
+    void PlayPlsFile(const QString& path);
+    // The folder of a chosen playlist file: each subfolder a genre.
+    void ImportPlsFolder();
+    void OpenInfoUrl();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -178,12 +222,19 @@ protected:
 
 private:
     void BuildControls();
+    void ConnectCommands();
+    // Deletes every station after the question.
+    void DeleteAllStations();
+    void DeleteCurrentStation();
+    void CopyCurrentRow();
+
     // The display column of a field column.
     int32_t ColOf(int32_t index) const;
     // Stations(i); error 9 outside the array.
     static StationRecord& StationAt(int32_t i);
 
     bool unloading_ = false; // Form_QueryUnload has run
+    QString dialogFolder_;   // where the open dialog last was
 
     // ---- the player and the scan ----
     friend class StationScanHost;

@@ -48,15 +48,6 @@ void EditCell(LynxGrid& g, int32_t row, int32_t col, const QString& text)
     ASSERT_FALSE(g.Editing());
 }
 
-// Shut-down with the real station file.
-void InstallSavingHooks()
-{
-    modStation::StartupHooks hooks;
-    hooks.SaveStations = [] { modStation::SaveStations(); };
-    hooks.StationsChanged = [] { return StationsChanged; };
-    modStation::SetStartupHooks(hooks);
-}
-
 } // namespace
 
 TEST_F(MainWindowTest, LoadShowsEveryStationWithItsFields)
@@ -212,7 +203,7 @@ TEST_F(MainWindowTest, AfterASortAnEditGoesToTheRowsOwnStation)
 
 TEST_F(MainWindowTest, SingleCheckBoxIsStoredAtOnceAndSurvivesRefillAndClose)
 {
-    InstallSavingHooks();
+    mwtest::InstallSavingHooks();
     Load({{.name = "One", .single = true}, {.name = "Two"}});
     FrmStations& w = Open();
     LynxGrid& g = Grid();
@@ -315,7 +306,7 @@ TEST_F(MainWindowTest, UpdateFollowsTheStationAcrossSortsAndRenumberings)
 
 TEST_F(MainWindowTest, CloseStoresTheOpenEditAndEditedRowsThenEndsTheProgram)
 {
-    InstallSavingHooks();
+    mwtest::InstallSavingHooks();
     Load({{.name = "One"}, {.name = "Two"}});
     FrmStations& w = Open();
     LynxGrid& g = Grid();

@@ -2,9 +2,12 @@
 
 #include "app/globals.h"
 #include "app/modstation.h"
+#include "listener/frmlisten.h"
 #include "platform/text.h"
+#include "recorder/frmqv.h"
 #include "skins/cskinparam.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace mwtest {
@@ -33,6 +36,14 @@ void WriteCatalogue(const QList<StationLine>& stations)
     stationtest::WriteRaw(stationtest::StationFile(), CatalogueBytes(stations));
 }
 
+void InstallSavingHooks()
+{
+    modStation::StartupHooks hooks;
+    hooks.SaveStations = [] { modStation::SaveStations(); };
+    hooks.StationsChanged = [] { return StationsChanged; };
+    modStation::SetStartupHooks(hooks);
+}
+
 void MainWindowTest::SetUp()
 {
     StationTest::SetUp();
@@ -47,6 +58,13 @@ void MainWindowTest::TearDown()
 {
     delete window.data();
     FrmStationsInstance = nullptr;
+    // The recording and listening windows the roads opened.
+    QList<QPointer<QWidget>> opened;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<FrmListen*>(top) || qobject_cast<FrmQV*>(top))
+            opened << top;
+    for (const QPointer<QWidget>& w : opened)
+        delete w.data();
     QCoreApplication::processEvents();
 }
 

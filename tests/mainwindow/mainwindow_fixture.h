@@ -4,12 +4,14 @@
 #include "catalogue/station.h"
 #include "grid/lynxgrid.h"
 #include "mainwindow/frmstations.h"
+#include "platform/clock.h"
 #include "support/gridinput_fixture.h" // also prints texts in failures
 #include "support/station_fixture.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -32,6 +34,22 @@ struct StationLine {
 QByteArray CatalogueBytes(const QList<StationLine>& stations);
 // Writes it as the data folder's station file.
 void WriteCatalogue(const QList<StationLine>& stations);
+// Shut-down saves to the real station file.
+void InstallSavingHooks();
+
+// A fake clock that runs a step at every wait, as the player would move on
+// while the scan sleeps.
+struct ScriptedClock : platform::FakeClock {
+    void Sleep(int ms) override
+    {
+        FakeClock::Sleep(ms);
+        ++sleeps;
+        if (onSleep)
+            onSleep();
+    }
+    int sleeps = 0;
+    std::function<void()> onSleep;
+};
 
 class MainWindowTest : public stationtest::StationTest {
 protected:

@@ -21,6 +21,7 @@
 #include <functional>
 
 using mwtest::MainWindowTest;
+using mwtest::ScriptedClock;
 using mwtest::StationLine;
 using platform::MediaPlayer;
 using qvtest::FakeMediaPlayer;
@@ -28,20 +29,6 @@ using qvtest::HttpFixture;
 using C = FrmStations::GridColumn;
 
 namespace {
-
-// A fake clock that runs a step at every wait, as the player would move on
-// while the scan sleeps.
-struct ScriptedClock : platform::FakeClock {
-    void Sleep(int ms) override
-    {
-        FakeClock::Sleep(ms);
-        ++sleeps;
-        if (onSleep)
-            onSleep();
-    }
-    int sleeps = 0;
-    std::function<void()> onSleep;
-};
 
 void Settle()
 {
