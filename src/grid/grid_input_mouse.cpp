@@ -239,6 +239,7 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
 
     if (input_.DragCol >= 0) {
         if (hc >= 0) {
+            NotWhileSorting();
             EndEditBeforeTableChange();
             std::swap(model_.ColOrder[size_t(input_.DragCol)], model_.ColOrder[size_t(hc)]);
         }

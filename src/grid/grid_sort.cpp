@@ -216,10 +216,25 @@ const GridCell& CellOf(const grid::GridModel& m, int32_t displayRow, int32_t phy
 
 } // namespace
 
+void LynxGrid::NotWhileSorting() const
+{
+    if (sorting_ > 0)
+        platform::Raise(platform::ErrInvalidCall);
+}
+
 void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t SubSortType)
 {
+    // A host asked to compare custom values may call back into the grid:
+    // nothing may add, remove or reorder rows or columns under the sort.
+    NotWhileSorting();
     if (!CommitEdit())
         return;
+    struct Sorting {
+        int& depth;
+        explicit Sorting(int& d) : depth(d) { ++depth; }
+        ~Sorting() { --depth; }
+    } sorting(sorting_);
+
     if (SortCol != -1)
         model_.SortColumn = SortCol;
     if (SubSort != -1)
@@ -241,8 +256,10 @@ void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t 
 
     const int32_t current = model_.Row >= 0 ? model_.PhysicalRow(model_.Row) : -1;
 
-    SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
-    SubSortRuns();
+    grid::Allocating([&] {
+        SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
+        SubSortRuns();
+    });
 
     if (current >= 0) {
         const auto begin = model_.RowOrder.begin();

@@ -15,8 +15,10 @@
 //   grid_edit.cpp     in-place editing
 //
 // Errors: an index outside the grid's tables raises platform::Error 9, a
-// 16-bit field out of range 6, a stored value of the wrong type 13. Members
-// throw to their caller; no exception leaves an event handler of the grid.
+// 16-bit field out of range 6, a stored value of the wrong type 13, running
+// out of memory while a table grows 7, and adding, removing or reordering
+// rows or columns while a sort runs 5. Members throw to their caller; no
+// exception leaves an event handler of the grid.
 #include "grid/gridmodel.h"
 #include "platform/gfx.h"
 
@@ -599,10 +601,14 @@ private:
     void SetPaintClip(const PxRect& r);
     void ClearPaintClip() { paintClipOn_ = false; }
     PxRect Clipped(const PxRect& r) const;
+    // While a sort runs (the host may be asked to compare), the members that
+    // add, remove or reorder rows and columns fail with error 5.
+    void NotWhileSorting() const;
     void SortRange(int32_t from, int32_t to, int32_t col, int32_t direction);
     void SortCustom(int32_t from, int32_t to, int32_t col, int32_t direction);
     void SubSortRuns();
 
+    int sorting_ = 0; // sorts running
     int32_t checkBoxSize_ = 0;
     int32_t rowImageX_ = 3;
     int32_t imageOffsetY_ = 0;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
+#include <new>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,16 @@ using gridtest::GridSpec;
 using gridtest::Key;
 
 namespace {
+
+int ErrorOf(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const platform::Error& e) {
+        return e.number;
+    }
+    return 0;
+}
 
 GridSpec Editable()
 {
@@ -426,6 +437,33 @@ TEST(GridEdit, TableChangesEndAnOpenEditFirstSoItNeverLandsElsewhere)
             EXPECT_EQ(found, (!refuse && rowsKept) ? 1 : 0);
         }
     }
+}
+
+TEST(GridEdit, ATableThatCannotGrowLeavesTheGridAndTheEditAsTheyWere)
+{
+    // Out of memory for a new column table or a new row: error 7 before
+    // anything changes, the open edit included; no ItemCountChanged.
+    GridSpec spec = Editable();
+    spec.props.push_back({"CacheIncrement", 0}); // every new row grows the row table
+    GridHost h(spec);
+    LynxGrid& g = *h.grid();
+    g.EditCell(2, 1);
+    g.TextEditor()->setText(QStringLiteral("typed"));
+    EventLog log(g);
+    grid::SetGrowthProbe([](grid::Table, size_t) { throw std::bad_alloc(); });
+    const int cols = ErrorOf([&] { g.setCols(5); });
+    const int formats = ErrorOf([&] { g.setFormatString(QStringLiteral("A|B|C|D|E")); });
+    const int item = ErrorOf([&] { g.AddItem(QStringLiteral("new")); });
+    grid::SetGrowthProbe({});
+    EXPECT_EQ(cols, platform::ErrOutOfMemory);
+    EXPECT_EQ(formats, platform::ErrOutOfMemory);
+    EXPECT_EQ(item, platform::ErrOutOfMemory);
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.FormatString(), QString());
+    EXPECT_EQ(g.ItemCount(), 5);
+    EXPECT_TRUE(g.Editing());
+    EXPECT_EQ(g.TextEditor()->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(log.names.isEmpty()) << log.names.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(GridEdit, AHostThatClearsTheGridWhileDecidingEndsTheEditSafely)
