@@ -234,6 +234,12 @@ int32_t LynxGrid::HitTestRow(double y) const
 
 // ---- row and column steps ----
 
+int32_t LynxGrid::PageRows() const
+{
+    // A grid too small for one row pages as one that shows one.
+    return std::max(ItemsVisible(), 1);
+}
+
 int32_t LynxGrid::NextRow() const
 {
     return model_.Row == model_.ItemCount - 1 ? model_.Row : model_.Row + 1;
@@ -332,7 +338,7 @@ void LynxGrid::HandleKeyDown(qint16& KeyCode, qint16 Shift)
         case 33: // Page Up
             if (CommitEdit()) {
                 if (model_.Row > 0) {
-                    r = std::max(model_.Row - ItemsVisible() + 1, 0);
+                    r = std::max(model_.Row - PageRows() + 1, 0);
                     setScrollValue(1, r);
                 }
                 consumed = true;
@@ -341,7 +347,7 @@ void LynxGrid::HandleKeyDown(qint16& KeyCode, qint16 Shift)
         case 34: // Page Down
             if (CommitEdit()) {
                 if (model_.Row < last) {
-                    r = std::min(model_.Row + ItemsVisible() - 1, last);
+                    r = std::min(model_.Row + PageRows() - 1, last);
                     setScrollValue(1, r);
                 }
                 consumed = true;

@@ -521,6 +521,8 @@ private:
     void HookMouseMove();
     void HookMouseLeave();
     void AutoScroll(int32_t direction);
+    // The rows a page key moves by: those in view, at least one.
+    int32_t PageRows() const;
     int32_t NextRow() const;
     int32_t PreviousRow() const;
     int32_t NextColumn() const;
