@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
@@ -101,6 +102,11 @@ void LynxGrid::InputSetup()
             }
             if (self)
                 sb->setSliderPosition(bars_[bar].Pos());
+        });
+        // Every other change of the bar's value (its context menu, code)
+        // moves the rows too.
+        connect(sb, &QAbstractSlider::valueChanged, this, [this, bar](int value) {
+            platform::Guarded("LynxGrid::ScrollBarValueChanged", [&] { ScrollBarValueChanged(bar, value); });
         });
         connect(sb, &QAbstractSlider::sliderReleased, this, [this, bar] {
             if (!input_.Hooked)

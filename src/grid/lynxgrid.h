@@ -530,6 +530,7 @@ private:
     bool IsValidCell(int32_t row, int32_t col) const { return row >= 0 && col >= 0; }
     int32_t HeaderHeightPx() const;
     void ScrollAction(int bar, int action, int32_t trackPos = 0);
+    void ScrollBarValueChanged(int bar, int value);
     void WheelAction(int delta, bool ctrl);
     void MirrorScrollBar(int bar);
     bool EditorKeyEvent(QKeyEvent* event);
