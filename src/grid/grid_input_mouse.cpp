@@ -22,6 +22,7 @@ void LynxGrid::HandleMouseDown(qint16 Button, qint16 Shift, float x, float y)
     if (Button == 0 || locked_ || model_.ItemCount == 0)
         return;
     input_.AutoScrollDirection = 0;
+    input_.AutoScrollRow = -1;
     input_.RowCheckPress = false;
     const int32_t hc = HitTestColumn(x);
     input_.DownRow = HitTestRow(y);
@@ -166,6 +167,7 @@ void LynxGrid::HandleMouseMove(qint16 Button, qint16 Shift, float x, float y)
                 if (input_.AutoScrollDirection != 0) {
                     input_.AutoScrollDirection = 0;
                 } else {
+                    input_.AutoScrollRow = -1; // the pointer's row again
                     SetSelectionRange(false, -1, -1);
                     SetSelectionRange(true, multiSelect_ ? input_.DownRow : mouseRow_, mouseRow_);
                     if (SetCurrentCell(mouseRow_, mouseCol_, false, false)) {
@@ -228,6 +230,7 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
             s.ResizeCol = -1;
             s.ButtonDown = false;
             s.AutoScrollDirection = 0;
+            s.AutoScrollRow = -1;
         }
     } end{input_};
 
@@ -276,18 +279,21 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
         input_.HotHeaderCol = -1; // every header cell is normal again
     } else if (input_.RowCheckPress) {
         // A click on a row's check box leaves the current cell where it is.
-    } else if (IsValidCell(mouseRow_, mouseCol_)) {
-        if (SetCurrentCell(mouseRow_, mouseCol_, false, false))
+    } else if (const int32_t row = input_.AutoScrollRow >= 0 ? input_.AutoScrollRow : mouseRow_;
+               IsValidCell(row, mouseCol_)) {
+        // After automatic scrolling, the row it reached rather than the
+        // row under the pointer before it.
+        if (SetCurrentCell(row, mouseCol_, false, false))
             Repaint();
-        const grid::GridCell& cell = model_.CellAt(mouseRow_, mouseCol_);
+        const grid::GridCell& cell = model_.CellAt(row, mouseCol_);
         const int32_t q = model_.PhysicalCol(mouseCol_);
         auto inImage = [&] {
-            const PxRect r = GetAlignedRect(mouseRow_, q, RowTop(mouseRow_), AlignedImage);
+            const PxRect r = GetAlignedRect(row, q, RowTop(row), AlignedImage);
             return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
         };
         if (model_.FormatOf(cell).Image != 0) {
             if (inImage())
-                emit CellImageClick(mouseRow_, mouseCol_);
+                emit CellImageClick(row, mouseCol_);
         } else if ((cell.Flags & grid::CellWordWrapFlag) && expandRowImage_ > 0 && inImage()) {
             if (RowHeight(model_.Row) != float(rowHeightMin_))
                 setRowHeight(model_.Row, float(rowHeightMin_));
@@ -349,6 +355,7 @@ void LynxGrid::AutoScroll(int32_t direction)
                 SetSelectionRange(false, -1, -1);
                 SetSelectionRange(true, top, top);
             }
+            input_.AutoScrollRow = top;
         } else {
             if (v >= bars_[1].MaxPos())
                 return;
@@ -357,15 +364,17 @@ void LynxGrid::AutoScroll(int32_t direction)
                 return;
             const int32_t top = ScrollValue(1);
             const int32_t last = model_.ItemCount - 1;
+            // The row at the bottom of the view (the top one in a grid too
+            // small for one row).
+            const int32_t row = std::min(top + PageRows() - 1, last);
             if (multiSelect_) {
                 SetSelectionRange(true, top, std::min(top + ItemsVisible(), last));
             } else {
-                const int32_t row = std::min(top + ItemsVisible() - 1, last);
                 model_.Row = row;
                 SetSelectionRange(false, -1, -1);
-                if (row >= 0)
-                    SetSelectionRange(true, row, row);
+                SetSelectionRange(true, row, row);
             }
+            input_.AutoScrollRow = row;
         }
         emit RowColChanged();
         if (!self)

@@ -271,6 +271,29 @@ TEST(GridMouse, HoldingTheButtonBelowTheRowsScrollsToTheLastRow)
     Release(g, QPointF(20, -5));
 }
 
+TEST(GridMouse, ReleasingAfterAutomaticScrollingKeepsTheRowItReached)
+{
+    // The release makes current the row the scrolling reached, which is
+    // selected, not the row under the pointer before the scrolling.
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "MultiSelect" : "single");
+        ClockScope clock;
+        GridHost h(GridSpec{.cols = 2, .rows = 30, .props = {{"MultiSelect", multi}}});
+        LynxGrid& g = *h.grid();
+        const QPointF below(20, g.viewport()->height() + 10);
+        Move(g, h.CellPoint(2, 0));
+        Press(g, h.CellPoint(2, 0));
+        Move(g, below, Qt::LeftButton);
+        const int reached = std::min(g.ScrollValue(1) + g.ItemsVisible() - 1, 29);
+        ASSERT_EQ(reached, 29);
+        Release(g, below);
+        EXPECT_EQ(g.Row(), reached);
+        EXPECT_TRUE(g.ItemSelected(g.Row()));
+        EXPECT_EQ(g.SelectedCount(), multi ? 29 : 1); // rows 1 to 29 went by the top
+        EXPECT_EQ(g.HitTestRow(g.RowTop(g.Row()) + 1), g.Row()); // in view
+    }
+}
+
 TEST(GridMouse, AMoveBackOverTheRowsEndsTheAutomaticScrolling)
 {
     ClockScope clock;
