@@ -4,14 +4,21 @@
 #include "grid/lynxgrid.h"
 
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QValidator>
 
 namespace {
@@ -315,13 +322,20 @@ void LynxGrid::EndEditBeforeTableChange()
 
 // ---- the text editor's keys ----
 
+QString LynxGrid::EditInputFilter() const
+{
+    const int32_t c = edit_.Col;
+    if (c < 0 || size_t(c) >= model_.ColOrder.size())
+        return QString();
+    const int32_t q = model_.ColOrder[size_t(c)];
+    if (q < 0 || size_t(q) >= model_.Columns.size())
+        return QString();
+    return model_.Columns[size_t(q)].InputFilter;
+}
+
 void LynxGrid::EditorKeyPress(qint16& KeyAscii)
 {
-    QString filter;
-    try {
-        filter = model_.Column(model_.PhysicalCol(edit_.Col)).InputFilter;
-    } catch (...) {
-    }
+    const QString filter = EditInputFilter();
     if (!filter.isEmpty() && filter != QLatin1String("<") && filter != QLatin1String(">")) {
         if (KeyAscii != 8 && KeyAscii != 46 && !filter.contains(grid::CharOfCode(KeyAscii)))
             KeyAscii = 0;
@@ -361,6 +375,19 @@ bool LynxGrid::EditorKeyEvent(QKeyEvent* event)
             return true;
         taken = code == 0;
     }
+    if (!taken && event->matches(QKeySequence::Paste)) {
+        // Ctrl+V, Shift+Insert: the text goes in as typed text would.
+        qint16 ch = grid::CharCodeOf(event);
+        if (ch != 0) {
+            HandleKeyPress(ch);
+            if (!self)
+                return true;
+        }
+        if (txtEdit_->isVisible())
+            PasteIntoEditor(false);
+        event->accept();
+        return true;
+    }
     const qint16 typed = grid::CharCodeOf(event);
     qint16 ch = typed;
     if (ch != 0) {
@@ -393,4 +420,87 @@ bool LynxGrid::EditorKeyEvent(QKeyEvent* event)
         txtEdit_->insert(QString(grid::CharOfCode(ch)));
     event->accept();
     return true;
+}
+
+// ---- pasted and dropped text ----
+
+QString LynxGrid::PastedText(const QString& text) const
+{
+    const QString filter = EditInputFilter();
+    const bool lower = filter == QLatin1String("<");
+    const bool upper = filter == QLatin1String(">");
+    const bool limited = !filter.isEmpty() && !lower && !upper;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        // Nothing typed is a control character: no line break reaches a cell.
+        const char16_t u = ch.unicode();
+        if (u < 32 || u == 127 || u == 0x85 || u == 0x2028 || u == 0x2029)
+            continue;
+        if (limited && ch != QLatin1Char('.') && !filter.contains(ch))
+            continue;
+        out += ch;
+    }
+    if (lower)
+        return out.toLower();
+    if (upper)
+        return out.toUpper();
+    return out;
+}
+
+void LynxGrid::PasteIntoEditor(bool selection)
+{
+    const QString text = PastedText(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+    if (!text.isEmpty())
+        txtEdit_->insert(text);
+}
+
+bool LynxGrid::EditorEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return EditorKeyEvent(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu: {
+        // The editor's own menu, its Paste going through the column's rules.
+        QMenu* menu = txtEdit_->createStandardContextMenu();
+        for (QAction* a : menu->actions()) {
+            if (QObject::disconnect(a, &QAction::triggered, txtEdit_, &QLineEdit::paste)
+                || QObject::disconnect(a, SIGNAL(triggered()), txtEdit_, SLOT(paste()))) {
+                connect(a, &QAction::triggered, this,
+                        [this] { platform::Guarded("LynxGrid::EditorPaste", [&] { PasteIntoEditor(false); }); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection where the system keeps one.
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        txtEdit_->deselect();
+        PasteIntoEditor(true);
+        return true;
+    }
+    case QEvent::Drop: {
+        // Text dragged in from elsewhere; a drag inside the editor only moves
+        // its own text.
+        auto* e = static_cast<QDropEvent*>(event);
+        if (e->source() == txtEdit_)
+            return false;
+        const QString text = e->mimeData()->hasText() ? PastedText(e->mimeData()->text()) : QString();
+        if (text.isEmpty()) {
+            e->ignore();
+            return true;
+        }
+        txtEdit_->setCursorPosition(txtEdit_->cursorPositionAt(e->position().toPoint()));
+        txtEdit_->insert(text);
+        e->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -106,11 +106,8 @@ bool LynxGrid::BoundControlFocusLost(QObject* watched, QEvent* event)
 bool LynxGrid::eventFilter(QObject* watched, QEvent* event)
 {
     try {
-        if (watched == txtEdit_) {
-            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-                return EditorKeyEvent(static_cast<QKeyEvent*>(event));
-            return false;
-        }
+        if (watched == txtEdit_)
+            return EditorEvent(event);
         if (watched == horizontalScrollBar() || watched == verticalScrollBar()) {
             if (event->type() == QEvent::Wheel) {
                 // The wheel over a bar scrolls the grid as over the rows.

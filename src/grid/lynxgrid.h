@@ -535,6 +535,12 @@ private:
     void MirrorScrollBar(int bar);
     bool EditorKeyEvent(QKeyEvent* event);
     void EditorKeyPress(qint16& KeyAscii);
+    // Pasted and dropped text: the edited column's input filter and letter
+    // case, as for typed text, and no line break or other control character.
+    QString EditInputFilter() const;
+    QString PastedText(const QString& text) const;
+    void PasteIntoEditor(bool selection);
+    bool EditorEvent(QEvent* event);
     void HideEditor(bool withBound);
     void EndEditBeforeTableChange();
     bool BoundControlFocusLost(QObject* watched, QEvent* event);
