@@ -37,16 +37,6 @@ private:
     bool upper_;
 };
 
-// Runs a step on a host control; a failure leaves the rest of the steps.
-template <typename F>
-void Try(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 // ---- properties ----
@@ -100,7 +90,7 @@ void LynxGrid::EditCell(int32_t Row, int32_t Col)
     PlaceEditor();
 
     if (QWidget* bound = edit_.Bound) {
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             QWidget* container = parentWidget();
             if (container && bound->parentWidget() != container) {
                 const QPoint at = bound->pos();
@@ -109,20 +99,20 @@ void LynxGrid::EditCell(int32_t Row, int32_t Col)
                 edit_.BoundMoved = true;
             }
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             bound->setEnabled(true);
             bound->show();
             bound->raise();
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             bound->installEventFilter(this);
             edit_.Hooked = bound;
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             if (auto* combo = qobject_cast<QComboBox*>(bound))
                 combo->showPopup();
         });
-        Try([&] { bound->setFocus(Qt::OtherFocusReason); });
+        platform::Guarded("LynxGrid::EditCell", [&] { bound->setFocus(Qt::OtherFocusReason); });
     } else {
         const grid::GridCell& cell = model_.CellAt(Row, Col);
         Qt::Alignment align = Qt::AlignRight;
@@ -215,7 +205,7 @@ void LynxGrid::PlaceEditor()
                 // The selection field and the list's items.
                 const int32_t item = ScaleToPixelsY(rowHeightMin_) - glw - 4;
                 g.setHeight(item + 6);
-                Try([&] {
+                platform::Guarded("LynxGrid::PlaceEditor", [&] {
                     QAbstractItemModel* m = combo->model();
                     for (int i = 0; m && i < m->rowCount(); ++i)
                         m->setData(m->index(i, combo->modelColumn()), QSize(-1, item), Qt::SizeHintRole);
@@ -226,6 +216,8 @@ void LynxGrid::PlaceEditor()
         }
         bound->setGeometry(g);
     } catch (...) {
+        // Placing the editor is done as far as it goes.
+        platform::ReportSwallowed("LynxGrid::PlaceEditor");
     }
 }
 
@@ -244,7 +236,7 @@ void LynxGrid::HideEditor(bool withBound)
         setFocus(Qt::OtherFocusReason);
     txtEdit_->hide();
     if (bound) {
-        Try([&] {
+        platform::Guarded("LynxGrid::HideEditor", [&] {
             if (auto* combo = qobject_cast<QComboBox*>(bound))
                 combo->hidePopup();
             bound->hide();

@@ -95,11 +95,8 @@ void LynxGrid::InputSetup()
             default: break;
             }
             const QPointer<LynxGrid> self(this);
-            try {
-                if (code >= 0)
-                    ScrollAction(bar, code, sb->sliderPosition());
-            } catch (...) {
-            }
+            if (code >= 0)
+                platform::Guarded("LynxGrid::ScrollBarAction", [&] { ScrollAction(bar, code, sb->sliderPosition()); });
             if (self)
                 sb->setSliderPosition(bars_[bar].Pos());
         });
@@ -111,10 +108,7 @@ void LynxGrid::InputSetup()
         connect(sb, &QAbstractSlider::sliderReleased, this, [this, bar] {
             if (!input_.Hooked)
                 return;
-            try {
-                ScrollAction(bar, 8);
-            } catch (...) {
-            }
+            platform::Guarded("LynxGrid::ScrollBarReleased", [&] { ScrollAction(bar, 8); });
         });
     }
     txtEdit_->setMaxLength(std::numeric_limits<int>::max());
@@ -477,7 +471,7 @@ void LynxGrid::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     const QPointer<LynxGrid> self(this);
-    try {
+    platform::Guarded("LynxGrid::keyPressEvent", [&] {
         qint16 code = platform::VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
         const qint16 shift = platform::ShiftState(event->modifiers());
         if (code != 0)
@@ -485,8 +479,7 @@ void LynxGrid::keyPressEvent(QKeyEvent* event)
         qint16 ch = grid::CharCodeOf(event);
         if (self && ch != 0)
             HandleKeyPress(ch);
-    } catch (...) {
-    }
+    });
 }
 
 void LynxGrid::keyReleaseEvent(QKeyEvent* event)
@@ -494,10 +487,9 @@ void LynxGrid::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (event->isAutoRepeat())
         return;
-    try {
+    platform::Guarded("LynxGrid::keyReleaseEvent", [&] {
         qint16 code = platform::VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
         if (code != 0)
             HandleKeyUp(code, platform::ShiftState(event->modifiers()));
-    } catch (...) {
-    }
+    });
 }

@@ -8,6 +8,7 @@
 #include "grid/lynxgrid.h"
 
 #include "platform/clock.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
@@ -405,16 +406,10 @@ void LynxGrid::mousePressEvent(QMouseEvent* event)
     float x = float(event->position().x());
     float y = float(event->position().y());
     input_.DoubleClicked = false;
-    try {
-        HandleMouseDown(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mousePressEvent", [&] { HandleMouseDown(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseDown(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseDown", [&] { emit MouseDown(button, shift, x, y); });
 }
 
 void LynxGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -424,10 +419,7 @@ void LynxGrid::mouseDoubleClickEvent(QMouseEvent* event)
     input_.DoubleClicked = true;
     if (event->button() != Qt::LeftButton)
         return;
-    try {
-        HandleDblClick();
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseDoubleClickEvent", [&] { HandleDblClick(); });
 }
 
 void LynxGrid::mouseMoveEvent(QMouseEvent* event)
@@ -438,22 +430,13 @@ void LynxGrid::mouseMoveEvent(QMouseEvent* event)
     qint16 shift = platform::ShiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
-    try {
-        HandleMouseMove(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseMoveEvent", [&] { HandleMouseMove(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseMove(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseMove", [&] { emit MouseMove(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        HookMouseMove();
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseMoveEvent", [&] { HookMouseMove(); });
 }
 
 void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -464,16 +447,10 @@ void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
     qint16 shift = platform::ShiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
-    try {
-        HandleMouseUp(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseReleaseEvent", [&] { HandleMouseUp(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseUp(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseUp", [&] { emit MouseUp(button, shift, x, y); });
     if (!self)
         return;
     // A click: the left button released over the control, unless this
@@ -481,9 +458,6 @@ void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
     const bool doubled = input_.DoubleClicked;
     input_.DoubleClicked = false;
     if (event->button() == Qt::LeftButton && !doubled && viewport()->rect().contains(event->position().toPoint())) {
-        try {
-            HandleClick();
-        } catch (...) {
-        }
+        platform::Guarded("LynxGrid::mouseReleaseEvent", [&] { HandleClick(); });
     }
 }

@@ -11,6 +11,8 @@
 // work on the model, never on the QScrollBar's own arithmetic.
 #include "grid/lynxgrid.h"
 
+#include "platform/guard.h"
+
 #include <QAbstractSlider>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -321,8 +323,6 @@ void LynxGrid::wheelEvent(QWheelEvent* event)
     event->accept();
     if (!input_.Hooked)
         return;
-    try {
-        WheelAction(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::wheelEvent",
+                      [&] { WheelAction(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier); });
 }
