@@ -281,21 +281,7 @@ public:
     }
 
     // The node at a position of t.
-    int32_t At(int32_t t, int32_t pos) const
-    {
-        for (;;) {
-            const Node& n = nodes_[size_t(t)];
-            const int32_t l = Size(n.left);
-            if (pos < l) {
-                t = n.left;
-            } else if (pos == l) {
-                return t;
-            } else {
-                pos -= l + 1;
-                t = n.right;
-            }
-        }
-    }
+    int32_t At(int32_t t, int32_t pos) { return Walk(t, pos, path_); }
 
     // The entries of t that belong before the pivot; -1 once more subtrees
     // than the budget allows had to be looked into.

@@ -5,6 +5,7 @@
 #include "support/gridinput_fixture.h"
 
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,17 +29,9 @@ using gridtest::GridHost;
 using gridtest::GridSpec;
 using gridtest::Key;
 
-namespace {
+using qvtest::ErrorOf;
 
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+namespace {
 
 GridSpec Editable()
 {

@@ -1,24 +1,17 @@
 // The grid's records on their own: columns, rows, display maps, shared formats.
 #include "grid/gridmodel.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <gtest/gtest.h>
 
 using namespace grid;
 
+using qvtest::ErrorOf;
+
 namespace {
 
 const FormatDefaults kDefaults{0x80000005u, 0x80000008u, QStringLiteral("Tahoma")};
-
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 ColumnDef Def(const QString& caption, int32_t index = 0, int32_t type = 0, const QString& filter = {})
 {

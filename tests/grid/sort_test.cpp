@@ -2,6 +2,7 @@
 // current row, sub-sorting of runs, the host's comparisons and failures.
 #include "grid/lynxgrid.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,17 +11,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+using qvtest::ErrorOf;
 
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+namespace {
 
 // A grid with one column per type and one row per text list; ItemData is the
 // row's number in the list.
