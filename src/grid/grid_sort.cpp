@@ -229,12 +229,6 @@ void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t 
     NotWhileSorting();
     if (!CommitEdit())
         return;
-    struct Sorting {
-        int& depth;
-        explicit Sorting(int& d) : depth(d) { ++depth; }
-        ~Sorting() { --depth; }
-    } sorting(sorting_);
-
     if (SortCol != -1)
         model_.SortColumn = SortCol;
     if (SubSort != -1)
@@ -256,10 +250,17 @@ void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t 
 
     const int32_t current = model_.Row >= 0 ? model_.PhysicalRow(model_.Row) : -1;
 
-    grid::Allocating([&] {
-        SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
-        SubSortRuns();
-    });
+    {
+        struct Sorting {
+            int& depth;
+            explicit Sorting(int& d) : depth(d) { ++depth; }
+            ~Sorting() { --depth; }
+        } sorting(sorting_);
+        grid::Allocating([&] {
+            SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
+            SubSortRuns();
+        });
+    }
 
     if (current >= 0) {
         const auto begin = model_.RowOrder.begin();

@@ -329,6 +329,9 @@ TEST(GridSort, AHostAskedToCompareCannotChangeRowsOrColumns)
     std::sort(data.begin(), data.end());
     EXPECT_EQ(data, (std::vector<int>{0, 1, 2}));
     QObject::disconnect(g.get(), &LynxGrid::CustomSort, nullptr, nullptr);
-    g->Clear();
+
+    // When the sort is complete the host may change the rows again.
+    QObject::connect(g.get(), &LynxGrid::SortComplete, g.get(), [&] { g->Clear(); }, Qt::DirectConnection);
+    g->Sort(0, 1);
     EXPECT_EQ(g->ItemCount(), 0);
 }
