@@ -593,7 +593,7 @@ void LynxGrid::setImageList(::ImageList* list)
 
 void LynxGrid::setFormatString(const QString& v)
 {
-    formatString_ = v;
+    NotWhileSorting();
     if (v.isEmpty()) {
         EndEditBeforeTableChange();
         ResetColumnTable();
@@ -602,8 +602,9 @@ void LynxGrid::setFormatString(const QString& v)
         const QStringList parts = v.split(QLatin1Char('|'));
         const auto n = int32_t(parts.size());
         if (int32_t(model_.Columns.size()) < n) {
+            grid::GridModel::ColumnTable table = model_.NewColumnTable(n - 1);
             EndEditBeforeTableChange();
-            model_.SetCols(n - 1);
+            model_.SetColumnTable(std::move(table));
         }
         const int32_t widthPx = ScaleToPixelsX(1000);
         for (int32_t i = 0; i < n; ++i) {
@@ -628,6 +629,7 @@ void LynxGrid::setFormatString(const QString& v)
         }
         model_.FirstColumnFree = false;
     }
+    formatString_ = v;
     RefreshIfRedraw();
     NotifyPropertyChanged(QStringLiteral("FormatString"));
 }

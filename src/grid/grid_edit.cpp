@@ -4,14 +4,21 @@
 #include "grid/lynxgrid.h"
 
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QValidator>
 
 namespace {
@@ -29,16 +36,6 @@ public:
 private:
     bool upper_;
 };
-
-// Runs a step on a host control; a failure leaves the rest of the steps.
-template <typename F>
-void Try(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -93,7 +90,7 @@ void LynxGrid::EditCell(int32_t Row, int32_t Col)
     PlaceEditor();
 
     if (QWidget* bound = edit_.Bound) {
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             QWidget* container = parentWidget();
             if (container && bound->parentWidget() != container) {
                 const QPoint at = bound->pos();
@@ -102,20 +99,20 @@ void LynxGrid::EditCell(int32_t Row, int32_t Col)
                 edit_.BoundMoved = true;
             }
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             bound->setEnabled(true);
             bound->show();
             bound->raise();
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             bound->installEventFilter(this);
             edit_.Hooked = bound;
         });
-        Try([&] {
+        platform::Guarded("LynxGrid::EditCell", [&] {
             if (auto* combo = qobject_cast<QComboBox*>(bound))
                 combo->showPopup();
         });
-        Try([&] { bound->setFocus(Qt::OtherFocusReason); });
+        platform::Guarded("LynxGrid::EditCell", [&] { bound->setFocus(Qt::OtherFocusReason); });
     } else {
         const grid::GridCell& cell = model_.CellAt(Row, Col);
         Qt::Alignment align = Qt::AlignRight;
@@ -208,7 +205,7 @@ void LynxGrid::PlaceEditor()
                 // The selection field and the list's items.
                 const int32_t item = ScaleToPixelsY(rowHeightMin_) - glw - 4;
                 g.setHeight(item + 6);
-                Try([&] {
+                platform::Guarded("LynxGrid::PlaceEditor", [&] {
                     QAbstractItemModel* m = combo->model();
                     for (int i = 0; m && i < m->rowCount(); ++i)
                         m->setData(m->index(i, combo->modelColumn()), QSize(-1, item), Qt::SizeHintRole);
@@ -219,6 +216,8 @@ void LynxGrid::PlaceEditor()
         }
         bound->setGeometry(g);
     } catch (...) {
+        // Placing the editor is done as far as it goes.
+        platform::ReportSwallowed("LynxGrid::PlaceEditor");
     }
 }
 
@@ -237,7 +236,7 @@ void LynxGrid::HideEditor(bool withBound)
         setFocus(Qt::OtherFocusReason);
     txtEdit_->hide();
     if (bound) {
-        Try([&] {
+        platform::Guarded("LynxGrid::HideEditor", [&] {
             if (auto* combo = qobject_cast<QComboBox*>(bound))
                 combo->hidePopup();
             bound->hide();
@@ -315,13 +314,20 @@ void LynxGrid::EndEditBeforeTableChange()
 
 // ---- the text editor's keys ----
 
+QString LynxGrid::EditInputFilter() const
+{
+    const int32_t c = edit_.Col;
+    if (c < 0 || size_t(c) >= model_.ColOrder.size())
+        return QString();
+    const int32_t q = model_.ColOrder[size_t(c)];
+    if (q < 0 || size_t(q) >= model_.Columns.size())
+        return QString();
+    return model_.Columns[size_t(q)].InputFilter;
+}
+
 void LynxGrid::EditorKeyPress(qint16& KeyAscii)
 {
-    QString filter;
-    try {
-        filter = model_.Column(model_.PhysicalCol(edit_.Col)).InputFilter;
-    } catch (...) {
-    }
+    const QString filter = EditInputFilter();
     if (!filter.isEmpty() && filter != QLatin1String("<") && filter != QLatin1String(">")) {
         if (KeyAscii != 8 && KeyAscii != 46 && !filter.contains(grid::CharOfCode(KeyAscii)))
             KeyAscii = 0;
@@ -361,6 +367,19 @@ bool LynxGrid::EditorKeyEvent(QKeyEvent* event)
             return true;
         taken = code == 0;
     }
+    if (!taken && event->matches(QKeySequence::Paste)) {
+        // Ctrl+V, Shift+Insert: the text goes in as typed text would.
+        qint16 ch = grid::CharCodeOf(event);
+        if (ch != 0) {
+            HandleKeyPress(ch);
+            if (!self)
+                return true;
+        }
+        if (txtEdit_->isVisible())
+            PasteIntoEditor(false);
+        event->accept();
+        return true;
+    }
     const qint16 typed = grid::CharCodeOf(event);
     qint16 ch = typed;
     if (ch != 0) {
@@ -393,4 +412,87 @@ bool LynxGrid::EditorKeyEvent(QKeyEvent* event)
         txtEdit_->insert(QString(grid::CharOfCode(ch)));
     event->accept();
     return true;
+}
+
+// ---- pasted and dropped text ----
+
+QString LynxGrid::PastedText(const QString& text) const
+{
+    const QString filter = EditInputFilter();
+    const bool lower = filter == QLatin1String("<");
+    const bool upper = filter == QLatin1String(">");
+    const bool limited = !filter.isEmpty() && !lower && !upper;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        // Nothing typed is a control character: no line break reaches a cell.
+        const char16_t u = ch.unicode();
+        if (u < 32 || u == 127 || u == 0x85 || u == 0x2028 || u == 0x2029)
+            continue;
+        if (limited && ch != QLatin1Char('.') && !filter.contains(ch))
+            continue;
+        out += ch;
+    }
+    if (lower)
+        return out.toLower();
+    if (upper)
+        return out.toUpper();
+    return out;
+}
+
+void LynxGrid::PasteIntoEditor(bool selection)
+{
+    const QString text = PastedText(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+    if (!text.isEmpty())
+        txtEdit_->insert(text);
+}
+
+bool LynxGrid::EditorEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return EditorKeyEvent(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu: {
+        // The editor's own menu, its Paste going through the column's rules.
+        QMenu* menu = txtEdit_->createStandardContextMenu();
+        for (QAction* a : menu->actions()) {
+            if (QObject::disconnect(a, &QAction::triggered, txtEdit_, &QLineEdit::paste)
+                || QObject::disconnect(a, SIGNAL(triggered()), txtEdit_, SLOT(paste()))) {
+                connect(a, &QAction::triggered, this,
+                        [this] { platform::Guarded("LynxGrid::EditorPaste", [&] { PasteIntoEditor(false); }); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection where the system keeps one.
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        txtEdit_->deselect();
+        PasteIntoEditor(true);
+        return true;
+    }
+    case QEvent::Drop: {
+        // Text dragged in from elsewhere; a drag inside the editor only moves
+        // its own text.
+        auto* e = static_cast<QDropEvent*>(event);
+        if (e->source() == txtEdit_)
+            return false;
+        const QString text = e->mimeData()->hasText() ? PastedText(e->mimeData()->text()) : QString();
+        if (text.isEmpty()) {
+            e->ignore();
+            return true;
+        }
+        txtEdit_->setCursorPosition(txtEdit_->cursorPositionAt(e->position().toPoint()));
+        txtEdit_->insert(text);
+        e->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
@@ -94,21 +95,20 @@ void LynxGrid::InputSetup()
             default: break;
             }
             const QPointer<LynxGrid> self(this);
-            try {
-                if (code >= 0)
-                    ScrollAction(bar, code, sb->sliderPosition());
-            } catch (...) {
-            }
+            if (code >= 0)
+                platform::Guarded("LynxGrid::ScrollBarAction", [&] { ScrollAction(bar, code, sb->sliderPosition()); });
             if (self)
                 sb->setSliderPosition(bars_[bar].Pos());
+        });
+        // Every other change of the bar's value (its context menu, code)
+        // moves the rows too.
+        connect(sb, &QAbstractSlider::valueChanged, this, [this, bar](int value) {
+            platform::Guarded("LynxGrid::ScrollBarValueChanged", [&] { ScrollBarValueChanged(bar, value); });
         });
         connect(sb, &QAbstractSlider::sliderReleased, this, [this, bar] {
             if (!input_.Hooked)
                 return;
-            try {
-                ScrollAction(bar, 8);
-            } catch (...) {
-            }
+            platform::Guarded("LynxGrid::ScrollBarReleased", [&] { ScrollAction(bar, 8); });
         });
     }
     txtEdit_->setMaxLength(std::numeric_limits<int>::max());
@@ -234,6 +234,12 @@ int32_t LynxGrid::HitTestRow(double y) const
 
 // ---- row and column steps ----
 
+int32_t LynxGrid::PageRows() const
+{
+    // A grid too small for one row pages as one that shows one.
+    return std::max(ItemsVisible(), 1);
+}
+
 int32_t LynxGrid::NextRow() const
 {
     return model_.Row == model_.ItemCount - 1 ? model_.Row : model_.Row + 1;
@@ -332,7 +338,7 @@ void LynxGrid::HandleKeyDown(qint16& KeyCode, qint16 Shift)
         case 33: // Page Up
             if (CommitEdit()) {
                 if (model_.Row > 0) {
-                    r = std::max(model_.Row - ItemsVisible() + 1, 0);
+                    r = std::max(model_.Row - PageRows() + 1, 0);
                     setScrollValue(1, r);
                 }
                 consumed = true;
@@ -341,7 +347,7 @@ void LynxGrid::HandleKeyDown(qint16& KeyCode, qint16 Shift)
         case 34: // Page Down
             if (CommitEdit()) {
                 if (model_.Row < last) {
-                    r = std::min(model_.Row + ItemsVisible() - 1, last);
+                    r = std::min(model_.Row + PageRows() - 1, last);
                     setScrollValue(1, r);
                 }
                 consumed = true;
@@ -465,7 +471,7 @@ void LynxGrid::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     const QPointer<LynxGrid> self(this);
-    try {
+    platform::Guarded("LynxGrid::keyPressEvent", [&] {
         qint16 code = platform::VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
         const qint16 shift = platform::ShiftState(event->modifiers());
         if (code != 0)
@@ -473,8 +479,7 @@ void LynxGrid::keyPressEvent(QKeyEvent* event)
         qint16 ch = grid::CharCodeOf(event);
         if (self && ch != 0)
             HandleKeyPress(ch);
-    } catch (...) {
-    }
+    });
 }
 
 void LynxGrid::keyReleaseEvent(QKeyEvent* event)
@@ -482,10 +487,9 @@ void LynxGrid::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (event->isAutoRepeat())
         return;
-    try {
+    platform::Guarded("LynxGrid::keyReleaseEvent", [&] {
         qint16 code = platform::VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
         if (code != 0)
             HandleKeyUp(code, platform::ShiftState(event->modifiers()));
-    } catch (...) {
-    }
+    });
 }

@@ -6,6 +6,8 @@
 // runs after the widget's own handling of the same event.
 #include "grid/lynxgrid.h"
 
+#include "platform/guard.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,14 +20,13 @@ void LynxGrid::focusInEvent(QFocusEvent* event)
     QAbstractScrollArea::focusInEvent(event);
     if (!input_.Hooked)
         return;
-    try {
+    platform::Guarded("LynxGrid::focusInEvent", [&] {
         if (enabled_ && !input_.HasFocus) {
             input_.HasFocus = true;
             if (!unicodeWindow_)
                 DrawGrid(true);
         }
-    } catch (...) {
-    }
+    });
 }
 
 void LynxGrid::focusOutEvent(QFocusEvent* event)
@@ -33,14 +34,13 @@ void LynxGrid::focusOutEvent(QFocusEvent* event)
     QAbstractScrollArea::focusOutEvent(event);
     if (!input_.Hooked)
         return;
-    try {
+    platform::Guarded("LynxGrid::focusOutEvent", [&] {
         if (enabled_ && input_.HasFocus) {
             input_.HasFocus = false;
             if (!unicodeWindow_)
                 DrawGrid(true);
         }
-    } catch (...) {
-    }
+    });
 }
 
 void LynxGrid::changeEvent(QEvent* event)
@@ -48,25 +48,15 @@ void LynxGrid::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::ThemeChange || !input_.Hooked || !themesAvailable_)
         return;
-    try {
-        DrawGrid(true);
-    } catch (...) {
-    }
-    try {
-        emit ThemeChanged();
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::changeEvent", [&] { DrawGrid(true); });
+    platform::Guarded("LynxGrid::ThemeChanged", [&] { emit ThemeChanged(); });
 }
 
 bool LynxGrid::viewportEvent(QEvent* event)
 {
     const bool result = QAbstractScrollArea::viewportEvent(event);
-    if (event->type() == QEvent::Leave) {
-        try {
-            HookMouseLeave();
-        } catch (...) {
-        }
-    }
+    if (event->type() == QEvent::Leave)
+        platform::Guarded("LynxGrid::viewportEvent", [&] { HookMouseLeave(); });
     return result;
 }
 
@@ -106,11 +96,8 @@ bool LynxGrid::BoundControlFocusLost(QObject* watched, QEvent* event)
 bool LynxGrid::eventFilter(QObject* watched, QEvent* event)
 {
     try {
-        if (watched == txtEdit_) {
-            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-                return EditorKeyEvent(static_cast<QKeyEvent*>(event));
-            return false;
-        }
+        if (watched == txtEdit_)
+            return EditorEvent(event);
         if (watched == horizontalScrollBar() || watched == verticalScrollBar()) {
             if (event->type() == QEvent::Wheel) {
                 // The wheel over a bar scrolls the grid as over the rows.
@@ -125,6 +112,7 @@ bool LynxGrid::eventFilter(QObject* watched, QEvent* event)
         if (edit_.Hooked && watched == edit_.Hooked.data())
             return BoundControlFocusLost(watched, event);
     } catch (...) {
+        platform::ReportSwallowed("LynxGrid::eventFilter");
         return false;
     }
     return QAbstractScrollArea::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include "grid/lynxgrid.h"
 
 #include "platform/clock.h"
+#include "platform/guard.h"
 #include "platform/inputcodes.h"
 #include "platform/text.h"
 
@@ -22,6 +23,7 @@ void LynxGrid::HandleMouseDown(qint16 Button, qint16 Shift, float x, float y)
     if (Button == 0 || locked_ || model_.ItemCount == 0)
         return;
     input_.AutoScrollDirection = 0;
+    input_.AutoScrollRow = -1;
     input_.RowCheckPress = false;
     const int32_t hc = HitTestColumn(x);
     input_.DownRow = HitTestRow(y);
@@ -166,6 +168,7 @@ void LynxGrid::HandleMouseMove(qint16 Button, qint16 Shift, float x, float y)
                 if (input_.AutoScrollDirection != 0) {
                     input_.AutoScrollDirection = 0;
                 } else {
+                    input_.AutoScrollRow = -1; // the pointer's row again
                     SetSelectionRange(false, -1, -1);
                     SetSelectionRange(true, multiSelect_ ? input_.DownRow : mouseRow_, mouseRow_);
                     if (SetCurrentCell(mouseRow_, mouseCol_, false, false)) {
@@ -228,6 +231,7 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
             s.ResizeCol = -1;
             s.ButtonDown = false;
             s.AutoScrollDirection = 0;
+            s.AutoScrollRow = -1;
         }
     } end{input_};
 
@@ -239,6 +243,7 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
 
     if (input_.DragCol >= 0) {
         if (hc >= 0) {
+            NotWhileSorting();
             EndEditBeforeTableChange();
             std::swap(model_.ColOrder[size_t(input_.DragCol)], model_.ColOrder[size_t(hc)]);
         }
@@ -275,18 +280,21 @@ void LynxGrid::HandleMouseUp(qint16 Button, qint16 Shift, float x, float y)
         input_.HotHeaderCol = -1; // every header cell is normal again
     } else if (input_.RowCheckPress) {
         // A click on a row's check box leaves the current cell where it is.
-    } else if (IsValidCell(mouseRow_, mouseCol_)) {
-        if (SetCurrentCell(mouseRow_, mouseCol_, false, false))
+    } else if (const int32_t row = input_.AutoScrollRow >= 0 ? input_.AutoScrollRow : mouseRow_;
+               IsValidCell(row, mouseCol_)) {
+        // After automatic scrolling, the row it reached rather than the
+        // row under the pointer before it.
+        if (SetCurrentCell(row, mouseCol_, false, false))
             Repaint();
-        const grid::GridCell& cell = model_.CellAt(mouseRow_, mouseCol_);
+        const grid::GridCell& cell = model_.CellAt(row, mouseCol_);
         const int32_t q = model_.PhysicalCol(mouseCol_);
         auto inImage = [&] {
-            const PxRect r = GetAlignedRect(mouseRow_, q, RowTop(mouseRow_), AlignedImage);
+            const PxRect r = GetAlignedRect(row, q, RowTop(row), AlignedImage);
             return x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom;
         };
         if (model_.FormatOf(cell).Image != 0) {
             if (inImage())
-                emit CellImageClick(mouseRow_, mouseCol_);
+                emit CellImageClick(row, mouseCol_);
         } else if ((cell.Flags & grid::CellWordWrapFlag) && expandRowImage_ > 0 && inImage()) {
             if (RowHeight(model_.Row) != float(rowHeightMin_))
                 setRowHeight(model_.Row, float(rowHeightMin_));
@@ -348,6 +356,7 @@ void LynxGrid::AutoScroll(int32_t direction)
                 SetSelectionRange(false, -1, -1);
                 SetSelectionRange(true, top, top);
             }
+            input_.AutoScrollRow = top;
         } else {
             if (v >= bars_[1].MaxPos())
                 return;
@@ -356,15 +365,17 @@ void LynxGrid::AutoScroll(int32_t direction)
                 return;
             const int32_t top = ScrollValue(1);
             const int32_t last = model_.ItemCount - 1;
+            // The row at the bottom of the view (the top one in a grid too
+            // small for one row).
+            const int32_t row = std::min(top + PageRows() - 1, last);
             if (multiSelect_) {
                 SetSelectionRange(true, top, std::min(top + ItemsVisible(), last));
             } else {
-                const int32_t row = std::min(top + ItemsVisible() - 1, last);
                 model_.Row = row;
                 SetSelectionRange(false, -1, -1);
-                if (row >= 0)
-                    SetSelectionRange(true, row, row);
+                SetSelectionRange(true, row, row);
             }
+            input_.AutoScrollRow = row;
         }
         emit RowColChanged();
         if (!self)
@@ -395,16 +406,10 @@ void LynxGrid::mousePressEvent(QMouseEvent* event)
     float x = float(event->position().x());
     float y = float(event->position().y());
     input_.DoubleClicked = false;
-    try {
-        HandleMouseDown(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mousePressEvent", [&] { HandleMouseDown(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseDown(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseDown", [&] { emit MouseDown(button, shift, x, y); });
 }
 
 void LynxGrid::mouseDoubleClickEvent(QMouseEvent* event)
@@ -414,10 +419,7 @@ void LynxGrid::mouseDoubleClickEvent(QMouseEvent* event)
     input_.DoubleClicked = true;
     if (event->button() != Qt::LeftButton)
         return;
-    try {
-        HandleDblClick();
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseDoubleClickEvent", [&] { HandleDblClick(); });
 }
 
 void LynxGrid::mouseMoveEvent(QMouseEvent* event)
@@ -428,22 +430,13 @@ void LynxGrid::mouseMoveEvent(QMouseEvent* event)
     qint16 shift = platform::ShiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
-    try {
-        HandleMouseMove(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseMoveEvent", [&] { HandleMouseMove(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseMove(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseMove", [&] { emit MouseMove(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        HookMouseMove();
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseMoveEvent", [&] { HookMouseMove(); });
 }
 
 void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -454,16 +447,10 @@ void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
     qint16 shift = platform::ShiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
-    try {
-        HandleMouseUp(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::mouseReleaseEvent", [&] { HandleMouseUp(button, shift, x, y); });
     if (!self)
         return;
-    try {
-        emit MouseUp(button, shift, x, y);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::MouseUp", [&] { emit MouseUp(button, shift, x, y); });
     if (!self)
         return;
     // A click: the left button released over the control, unless this
@@ -471,9 +458,6 @@ void LynxGrid::mouseReleaseEvent(QMouseEvent* event)
     const bool doubled = input_.DoubleClicked;
     input_.DoubleClicked = false;
     if (event->button() == Qt::LeftButton && !doubled && viewport()->rect().contains(event->position().toPoint())) {
-        try {
-            HandleClick();
-        } catch (...) {
-        }
+        platform::Guarded("LynxGrid::mouseReleaseEvent", [&] { HandleClick(); });
     }
 }

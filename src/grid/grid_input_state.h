@@ -57,6 +57,7 @@ struct InputState {
     int32_t ResizeCol = -1;     // column whose right border the pointer rests on
     int32_t ResizeLeft = 0;
     int32_t AutoScrollDirection = 0; // 0 none, 1 up, 2 down
+    int32_t AutoScrollRow = -1;      // the row the automatic scrolling reached, until a move selects
     int AutoScrollRunning = 0;       // bit 1 up, bit 2 down: loops on the stack
     int32_t HotHeaderCol = -1;       // header cell drawn hot
     bool SizingPointer = false;      // the west-east sizing pointer is shown

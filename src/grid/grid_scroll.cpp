@@ -11,6 +11,8 @@
 // work on the model, never on the QScrollBar's own arithmetic.
 #include "grid/lynxgrid.h"
 
+#include "platform/guard.h"
+
 #include <QAbstractSlider>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -72,6 +74,9 @@ enum ScrollCode {
     Top = 6,
     Bottom = 7,
     EndScroll = 8,
+    // Not a message of the classic bar: the bar's value was set by other
+    // means (its own context menu, or code).
+    NewValue = 100,
 };
 
 } // namespace
@@ -244,6 +249,19 @@ void LynxGrid::UpdateScrollBars()
 
 // ---- scroll messages ----
 
+void LynxGrid::ScrollBarValueChanged(int bar, int value)
+{
+    // The grid's own moves arrive here already made (or not at all: the bar
+    // is mirrored with its signals blocked).
+    if (value == bars_[bar].Pos())
+        return;
+    if (input_.Hooked)
+        ScrollAction(bar, NewValue, value);
+    // A bar that cannot move, or a grid not yet set up, keeps its position.
+    if (value != bars_[bar].Pos())
+        MirrorScrollBar(bar);
+}
+
 void LynxGrid::ScrollAction(int bar, int action, int32_t trackPos)
 {
     const int32_t before0 = bars_[0].Pos();
@@ -267,6 +285,7 @@ void LynxGrid::ScrollAction(int bar, int action, int32_t trackPos)
         break;
     case Top: setScrollValue(bar, b.Min()); break;
     case Bottom: setScrollValue(bar, b.Max()); break;
+    case NewValue: setScrollValue(bar, trackPos); break;
     case EndScroll:
         if (!scrollTrack_)
             DrawGrid(true);
@@ -304,8 +323,6 @@ void LynxGrid::wheelEvent(QWheelEvent* event)
     event->accept();
     if (!input_.Hooked)
         return;
-    try {
-        WheelAction(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier);
-    } catch (...) {
-    }
+    platform::Guarded("LynxGrid::wheelEvent",
+                      [&] { WheelAction(event->angleDelta().y(), event->modifiers() & Qt::ControlModifier); });
 }

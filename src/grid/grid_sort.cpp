@@ -216,8 +216,17 @@ const GridCell& CellOf(const grid::GridModel& m, int32_t displayRow, int32_t phy
 
 } // namespace
 
+void LynxGrid::NotWhileSorting() const
+{
+    if (sorting_ > 0)
+        platform::Raise(platform::ErrInvalidCall);
+}
+
 void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t SubSortType)
 {
+    // A host asked to compare custom values may call back into the grid:
+    // nothing may add, remove or reorder rows or columns under the sort.
+    NotWhileSorting();
     if (!CommitEdit())
         return;
     if (SortCol != -1)
@@ -241,8 +250,17 @@ void LynxGrid::Sort(int32_t SortCol, int32_t SortType, int32_t SubSort, int32_t 
 
     const int32_t current = model_.Row >= 0 ? model_.PhysicalRow(model_.Row) : -1;
 
-    SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
-    SubSortRuns();
+    {
+        struct Sorting {
+            int& depth;
+            explicit Sorting(int& d) : depth(d) { ++depth; }
+            ~Sorting() { --depth; }
+        } sorting(sorting_);
+        grid::Allocating([&] {
+            SortRange(0, model_.ItemCount - 1, model_.SortColumn, primary.SortType);
+            SubSortRuns();
+        });
+    }
 
     if (current >= 0) {
         const auto begin = model_.RowOrder.begin();

@@ -20,7 +20,25 @@ int16_t To16(int32_t v)
     return int16_t(v);
 }
 
+std::function<void(Table, size_t)>& Probe()
+{
+    static std::function<void(Table, size_t)> probe;
+    return probe;
+}
+
+// Before a table grows to the given records.
+void Growing(Table table, size_t records)
+{
+    if (Probe())
+        Probe()(table, records);
+}
+
 } // namespace
+
+void SetGrowthProbe(std::function<void(Table, size_t)> probe)
+{
+    Probe() = std::move(probe);
+}
 
 GridModel::GridModel()
 {
@@ -134,118 +152,150 @@ void GridModel::NewCell(GridCell& cell, const GridColumn& column, const CellForm
 
 int32_t GridModel::AddColumn(const ColumnDef& def, const FormatDefaults& defaults)
 {
-    // Everything that can fail is checked before anything changes.
-    const int16_t colType = To16(def.DataType);
-    To16(def.Alignment);
+    return Allocating([&] {
+        // Everything that can fail comes before anything changes: the
+        // checks, the room for the new slot and for the cells of the rows
+        // that exist, and their format record.
+        const int16_t colType = To16(def.DataType);
+        To16(def.Alignment);
+        const bool append = !FirstColumnFree;
+        const size_t slotCount = Columns.size() + (append ? 1 : 0);
+        if (append) {
+            Growing(Table::Columns, slotCount);
+            Columns.reserve(slotCount);
+            ColOrder.reserve(slotCount);
+        }
+        size_t fewest = slotCount;
+        for (int32_t p = 0; p < ItemCount; ++p) {
+            Rows[size_t(p)].Cells.reserve(slotCount);
+            fewest = std::min(fewest, Rows[size_t(p)].Cells.size());
+        }
+        for (size_t q = fewest; q + 1 < slotCount; ++q)
+            To16(Columns[q].Alignment); // copied into the new cells
+        const int16_t format =
+            ItemCount > 0 ? FindFormat(CellFormat{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0})
+                          : int16_t(-1);
 
-    int32_t s;
-    if (FirstColumnFree) {
-        s = 0;
-        FirstColumnFree = false;
-    } else {
-        Columns.emplace_back();
-        ColOrder.push_back(0);
-        s = int32_t(Columns.size()) - 1;
-    }
+        int32_t s;
+        if (append) {
+            Columns.emplace_back();
+            ColOrder.push_back(0);
+            s = int32_t(Columns.size()) - 1;
+        } else {
+            s = 0;
+            FirstColumnFree = false;
+        }
 
-    int32_t position;
-    if (def.Index >= 1 && def.Index < s) {
-        std::move_backward(ColOrder.begin() + def.Index, ColOrder.begin() + s, ColOrder.begin() + s + 1);
-        ColOrder[size_t(def.Index)] = s;
-        position = def.Index;
-    } else {
-        ColOrder[size_t(s)] = s;
-        position = s;
-    }
+        int32_t position;
+        if (def.Index >= 1 && def.Index < s) {
+            std::move_backward(ColOrder.begin() + def.Index, ColOrder.begin() + s, ColOrder.begin() + s + 1);
+            ColOrder[size_t(def.Index)] = s;
+            position = def.Index;
+        } else {
+            ColOrder[size_t(s)] = s;
+            position = s;
+        }
 
-    GridColumn& c = Columns[size_t(s)];
-    c.Heading = def.Caption;
-    c.Width = def.Width;
-    c.WidthPx = def.WidthPx;
-    c.Alignment = def.Alignment;
-    c.ImageAlignment = def.ImageAlignment;
-    c.SortType = 0;
-    c.ColType = colType;
-    c.Format = def.Format;
-    if (!def.InputFilter.isEmpty())
-        c.InputFilter = def.InputFilter;
-    else if (colType == TypeNumber)
-        c.InputFilter = QStringLiteral("1234567890.,-");
-    else if (colType == TypeDate)
-        c.InputFilter = QStringLiteral("1234567890./-");
-    else
-        c.InputFilter.clear();
-    if (def.WordWrap)
-        c.Flags = SetFlag(c.Flags, ColumnWordWrap, true);
-    c.Visible = True16;
+        GridColumn& c = Columns[size_t(s)];
+        c.Heading = def.Caption;
+        c.Width = def.Width;
+        c.WidthPx = def.WidthPx;
+        c.Alignment = def.Alignment;
+        c.ImageAlignment = def.ImageAlignment;
+        c.SortType = 0;
+        c.ColType = colType;
+        c.Format = def.Format;
+        if (!def.InputFilter.isEmpty())
+            c.InputFilter = def.InputFilter;
+        else if (colType == TypeNumber)
+            c.InputFilter = QStringLiteral("1234567890.,-");
+        else if (colType == TypeDate)
+            c.InputFilter = QStringLiteral("1234567890./-");
+        else
+            c.InputFilter.clear();
+        if (def.WordWrap)
+            c.Flags = SetFlag(c.Flags, ColumnWordWrap, true);
+        c.Visible = True16;
 
-    // Rows that exist already get cells up to the new column.
-    if (ItemCount > 0) {
-        const CellFormat wanted{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0};
+        // Rows that exist already get cells up to the new column.
         for (int32_t p = 0; p < ItemCount; ++p) {
             std::vector<GridCell>& cells = Rows[size_t(p)].Cells;
             while (cells.size() < Columns.size()) {
-                GridCell cell;
-                NewCell(cell, Columns[cells.size()], wanted);
-                cells.push_back(std::move(cell));
+                const GridColumn& column = Columns[cells.size()];
+                GridCell& cell = cells.emplace_back();
+                cell.Alignment = int16_t(column.Alignment);
+                cell.FormatIndex = -1;
+                cell.Flags = column.Flags;
+                UseFormat(cell, format);
             }
         }
-    }
-    return position;
+        return position;
+    });
 }
 
 int32_t GridModel::AddItem(const QString& item, int32_t index, bool checked, int32_t heightPx,
                            const FormatDefaults& defaults)
 {
-    // Build the record first, so that a failure leaves the tables as they were.
-    GridRow row;
-    row.HeightPx = heightPx;
-    row.Cells.resize(Columns.size());
-    const CellFormat wanted{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0};
-    size_t built = 0;
-    try {
-        for (; built < Columns.size(); ++built)
-            NewCell(row.Cells[built], Columns[built], wanted);
-    } catch (...) {
-        for (size_t i = 0; i < built; ++i) {
-            const int16_t f = row.Cells[i].FormatIndex;
-            if (f >= 0 && size_t(f) < Formats.size())
-                --Formats[size_t(f)].RefCount;
+    return Allocating([&] {
+        // Everything that can fail comes before anything changes: the room
+        // for the new record, the record itself and its formats.
+        const int32_t n = ItemCount; // the new physical row
+        const size_t count = size_t(n) + 1;
+        size_t records = Rows.size();
+        if (Rows.size() <= count) {
+            records = count + size_t(std::max(CacheIncrement, 0)) + 1;
+            Growing(Table::Rows, records);
+            Rows.reserve(records);
+            RowOrder.reserve(records);
         }
-        throw;
-    }
 
-    if (Columns.size() == 1) {
-        row.Cells[0].Text = item;
-    } else if (!item.isEmpty()) {
-        const QStringList pieces = item.split(QLatin1Char('\t'));
-        const size_t n = std::min(size_t(pieces.size()), row.Cells.size());
-        for (size_t i = 0; i < n; ++i)
-            row.Cells[i].Text = pieces[qsizetype(i)];
-    }
-    row.Visible = True16;
-    if (checked)
-        row.Flags = SetFlag(row.Flags, RowChecked, true);
+        GridRow row;
+        row.HeightPx = heightPx;
+        QStringList pieces;
+        if (Columns.size() != 1 && !item.isEmpty())
+            pieces = item.split(QLatin1Char('\t'));
+        row.Cells.resize(Columns.size());
+        const CellFormat wanted{defaults.BackColor, defaults.ForeColor, 0, defaults.FontName, 0};
+        size_t built = 0;
+        try {
+            for (; built < Columns.size(); ++built)
+                NewCell(row.Cells[built], Columns[built], wanted);
+        } catch (...) {
+            for (size_t i = 0; i < built; ++i) {
+                const int16_t f = row.Cells[i].FormatIndex;
+                if (f >= 0 && size_t(f) < Formats.size())
+                    --Formats[size_t(f)].RefCount;
+            }
+            throw;
+        }
 
-    ++ItemCount;
-    const int32_t n = ItemCount - 1;
-    if (Rows.size() <= size_t(ItemCount)) {
-        const size_t records = size_t(ItemCount) + size_t(std::max(CacheIncrement, 0)) + 1;
+        // Nothing below can fail.
+        if (Columns.size() == 1) {
+            row.Cells[0].Text = item;
+        } else {
+            const size_t k = std::min(size_t(pieces.size()), row.Cells.size());
+            for (size_t i = 0; i < k; ++i)
+                row.Cells[i].Text = pieces[qsizetype(i)];
+        }
+        row.Visible = True16;
+        if (checked)
+            row.Flags = SetFlag(row.Flags, RowChecked, true);
+
         Rows.resize(records);
         RowOrder.resize(records, 0);
-    }
-
-    int32_t position;
-    if (index >= 1 && index < n) {
-        std::move_backward(RowOrder.begin() + index, RowOrder.begin() + n, RowOrder.begin() + n + 1);
-        RowOrder[size_t(index)] = n;
-        position = index;
-    } else {
-        RowOrder[size_t(n)] = n;
-        position = n;
-    }
-    Rows[size_t(n)] = std::move(row);
-    return position;
+        int32_t position;
+        if (index >= 1 && index < n) {
+            std::move_backward(RowOrder.begin() + index, RowOrder.begin() + n, RowOrder.begin() + n + 1);
+            RowOrder[size_t(index)] = n;
+            position = index;
+        } else {
+            RowOrder[size_t(n)] = n;
+            position = n;
+        }
+        Rows[size_t(n)] = std::move(row);
+        ItemCount = int32_t(count);
+        return position;
+    });
 }
 
 GridModel::Removal GridModel::RemoveRow(int32_t index)
@@ -289,14 +339,26 @@ GridModel::Removal GridModel::RemoveRow(int32_t index)
     return result;
 }
 
-void GridModel::SetCols(int32_t v)
+GridModel::ColumnTable GridModel::NewColumnTable(int32_t v) const
 {
     if (v < 0)
         Raise(ErrSubscript);
-    Columns.assign(size_t(v) + 1, GridColumn{});
-    ColOrder.resize(size_t(v) + 1);
-    for (int32_t i = 0; i <= v; ++i)
-        ColOrder[size_t(i)] = i;
+    return Allocating([&] {
+        const size_t slotCount = size_t(v) + 1;
+        Growing(Table::Columns, slotCount);
+        ColumnTable t;
+        t.columns.resize(slotCount);
+        t.order.resize(slotCount);
+        for (size_t i = 0; i < slotCount; ++i)
+            t.order[i] = int32_t(i);
+        return t;
+    });
+}
+
+void GridModel::SetColumnTable(ColumnTable&& table) noexcept
+{
+    Columns.swap(table.columns);
+    ColOrder.swap(table.order);
     FirstColumnFree = false;
 }
 
@@ -314,7 +376,7 @@ void GridModel::SetColPosition(int32_t index, int32_t v)
 
 // ---- formats ----
 
-void GridModel::AssignFormat(GridCell& cell, const CellFormat& wanted)
+int16_t GridModel::FindFormat(const CellFormat& wanted)
 {
     int32_t chosen = -1;
     int32_t firstFree = -1;
@@ -323,32 +385,37 @@ void GridModel::AssignFormat(GridCell& cell, const CellFormat& wanted)
         const CellFormat& f = Formats[size_t(i)];
         if (f.BackColor == wanted.BackColor && f.ForeColor == wanted.ForeColor && f.Image == wanted.Image
             && f.FontName == wanted.FontName) {
-            chosen = i;
-            break;
+            return int16_t(i);
         }
         if (firstFree < 0 && f.RefCount == 0)
             firstFree = i;
     }
-    if (chosen < 0) {
-        if (firstFree >= 0) {
-            chosen = firstFree;
-        } else {
-            chosen = count;
-            if (chosen > MaxNewFormatIndex)
-                Raise(ErrOverflow);
+    if (firstFree >= 0) {
+        chosen = firstFree;
+    } else {
+        chosen = count;
+        if (chosen > MaxNewFormatIndex)
+            Raise(ErrOverflow);
+        Allocating([&] {
+            Growing(Table::Formats, size_t(chosen) + 10);
             Formats.resize(size_t(chosen) + 10);
-        }
-        CellFormat& f = Formats[size_t(chosen)];
-        f.BackColor = wanted.BackColor;
-        f.ForeColor = wanted.ForeColor;
-        f.Image = wanted.Image;
-        f.FontName = wanted.FontName;
+        });
     }
-    if (chosen != cell.FormatIndex) {
-        ++Formats[size_t(chosen)].RefCount;
+    CellFormat& f = Formats[size_t(chosen)];
+    f.BackColor = wanted.BackColor;
+    f.ForeColor = wanted.ForeColor;
+    f.Image = wanted.Image;
+    f.FontName = wanted.FontName;
+    return int16_t(chosen);
+}
+
+void GridModel::UseFormat(GridCell& cell, int16_t index)
+{
+    if (index != cell.FormatIndex) {
+        ++Formats[size_t(index)].RefCount;
         if (cell.FormatIndex >= 0 && size_t(cell.FormatIndex) < Formats.size())
             --Formats[size_t(cell.FormatIndex)].RefCount;
-        cell.FormatIndex = int16_t(chosen);
+        cell.FormatIndex = index;
     }
 }
 

@@ -13,7 +13,11 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace grid {
 
@@ -120,6 +124,25 @@ struct ColumnDef {
 // its indexes are 16-bit).
 constexpr int MaxNewFormatIndex = 32758;
 
+// Runs a step that allocates: running out of memory fails with the runtime's
+// error 7, like every other failure of the grid.
+template <class F>
+decltype(auto) Allocating(F&& step)
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        platform::Raise(platform::ErrOutOfMemory);
+    }
+}
+
+// The tables that grow.
+enum class Table { Rows, Columns, Formats };
+// Called before a table grows, with the records it is to hold. Tests set a
+// probe that throws std::bad_alloc, standing for an allocation that fails;
+// an empty function removes it.
+void SetGrowthProbe(std::function<void(Table, size_t records)> probe);
+
 class GridModel {
 public:
     GridModel();
@@ -179,8 +202,17 @@ public:
     // the current cell are the caller's.
     Removal RemoveRow(int32_t index);
 
-    // Replaces v+1 blank slots for the column table, identity order.
-    void SetCols(int32_t v);
+    // A column table of v+1 blank slots in identity order, made apart from
+    // the grid's (error 9 for a negative v, 7 without memory), and the step
+    // that puts it in place, which cannot fail.
+    struct ColumnTable {
+        std::vector<GridColumn> columns;
+        std::vector<int32_t> order;
+    };
+    ColumnTable NewColumnTable(int32_t v) const;
+    void SetColumnTable(ColumnTable&& table) noexcept;
+    // Both at once.
+    void SetCols(int32_t v) { SetColumnTable(NewColumnTable(v)); }
     // Exchanges ColOrder entries so that display position index shows v.
     void SetColPosition(int32_t index, int32_t v);
 
@@ -202,7 +234,11 @@ public:
     bool SetSelectionRange(bool select, int32_t from, int32_t to);
 
 private:
-    void AssignFormat(GridCell& cell, const CellFormat& wanted);
+    // The first record holding the wanted values, or a free or new one
+    // given them (its count unchanged).
+    int16_t FindFormat(const CellFormat& wanted);
+    void UseFormat(GridCell& cell, int16_t index);
+    void AssignFormat(GridCell& cell, const CellFormat& wanted) { UseFormat(cell, FindFormat(wanted)); }
     void NewCell(GridCell& cell, const GridColumn& column, const CellFormat& wanted);
 };
 

@@ -132,6 +132,7 @@ int32_t LynxGrid::AddColumn(const QString& Caption, float Width, int32_t Alignme
     def.ImageAlignment = ImageAlignment;
     def.WordWrap = WordWrap;
     def.Index = index;
+    NotWhileSorting();
     const int32_t position = model_.AddColumn(def, Defaults());
     RefreshIfRedraw();
     return position;
@@ -139,6 +140,7 @@ int32_t LynxGrid::AddColumn(const QString& Caption, float Width, int32_t Alignme
 
 int32_t LynxGrid::AddItem(const QString& item, int32_t index, bool Checked)
 {
+    NotWhileSorting();
     const int32_t height = rowHeightMin_ < 1 ? 16 : RowHeightPx(rowHeightMin_);
     const int32_t position = model_.AddItem(item, index, Checked, height, Defaults());
     RefreshIfRedraw();
@@ -148,6 +150,7 @@ int32_t LynxGrid::AddItem(const QString& item, int32_t index, bool Checked)
 
 void LynxGrid::RemoveItem(int32_t index)
 {
+    NotWhileSorting();
     EndEditBeforeTableChange();
     const grid::GridModel::Removal removal = model_.RemoveRow(index);
     if (removal.emptied) {
@@ -172,6 +175,7 @@ void LynxGrid::RemoveItem(int32_t index)
 
 void LynxGrid::Clear()
 {
+    NotWhileSorting();
     EndEditBeforeTableChange();
     model_.Clear();
     ResetInputState();
@@ -261,8 +265,10 @@ void LynxGrid::RefreshView()
 
 void LynxGrid::setCols(int32_t v)
 {
+    NotWhileSorting();
+    grid::GridModel::ColumnTable table = model_.NewColumnTable(v);
     EndEditBeforeTableChange();
-    model_.SetCols(v);
+    model_.SetColumnTable(std::move(table));
 }
 
 int32_t LynxGrid::ColPosition(int32_t index) const
@@ -274,6 +280,7 @@ int32_t LynxGrid::ColPosition(int32_t index) const
 
 void LynxGrid::setColPosition(int32_t index, int32_t v)
 {
+    NotWhileSorting();
     if (index >= 0 && size_t(index) < model_.ColOrder.size() && model_.ColOrder[size_t(index)] != v)
         EndEditBeforeTableChange();
     model_.SetColPosition(index, v);

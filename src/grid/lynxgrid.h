@@ -15,8 +15,10 @@
 //   grid_edit.cpp     in-place editing
 //
 // Errors: an index outside the grid's tables raises platform::Error 9, a
-// 16-bit field out of range 6, a stored value of the wrong type 13. Members
-// throw to their caller; no exception leaves an event handler of the grid.
+// 16-bit field out of range 6, a stored value of the wrong type 13, running
+// out of memory while a table grows 7, and adding, removing or reordering
+// rows or columns while a sort runs 5. Members throw to their caller; no
+// exception leaves an event handler of the grid.
 #include "grid/gridmodel.h"
 #include "platform/gfx.h"
 
@@ -519,6 +521,8 @@ private:
     void HookMouseMove();
     void HookMouseLeave();
     void AutoScroll(int32_t direction);
+    // The rows a page key moves by: those in view, at least one.
+    int32_t PageRows() const;
     int32_t NextRow() const;
     int32_t PreviousRow() const;
     int32_t NextColumn() const;
@@ -526,10 +530,17 @@ private:
     bool IsValidCell(int32_t row, int32_t col) const { return row >= 0 && col >= 0; }
     int32_t HeaderHeightPx() const;
     void ScrollAction(int bar, int action, int32_t trackPos = 0);
+    void ScrollBarValueChanged(int bar, int value);
     void WheelAction(int delta, bool ctrl);
     void MirrorScrollBar(int bar);
     bool EditorKeyEvent(QKeyEvent* event);
     void EditorKeyPress(qint16& KeyAscii);
+    // Pasted and dropped text: the edited column's input filter and letter
+    // case, as for typed text, and no line break or other control character.
+    QString EditInputFilter() const;
+    QString PastedText(const QString& text) const;
+    void PasteIntoEditor(bool selection);
+    bool EditorEvent(QEvent* event);
     void HideEditor(bool withBound);
     void EndEditBeforeTableChange();
     bool BoundControlFocusLost(QObject* watched, QEvent* event);
@@ -599,10 +610,14 @@ private:
     void SetPaintClip(const PxRect& r);
     void ClearPaintClip() { paintClipOn_ = false; }
     PxRect Clipped(const PxRect& r) const;
+    // While a sort runs (the host may be asked to compare), the members that
+    // add, remove or reorder rows and columns fail with error 5.
+    void NotWhileSorting() const;
     void SortRange(int32_t from, int32_t to, int32_t col, int32_t direction);
     void SortCustom(int32_t from, int32_t to, int32_t col, int32_t direction);
     void SubSortRuns();
 
+    int sorting_ = 0; // sorts running
     int32_t checkBoxSize_ = 0;
     int32_t rowImageX_ = 3;
     int32_t imageOffsetY_ = 0;

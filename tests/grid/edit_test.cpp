@@ -5,14 +5,22 @@
 #include "support/gridinput_fixture.h"
 
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
+#include <new>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -20,6 +28,8 @@ using gridtest::EventLog;
 using gridtest::GridHost;
 using gridtest::GridSpec;
 using gridtest::Key;
+
+using qvtest::ErrorOf;
 
 namespace {
 
@@ -192,6 +202,74 @@ TEST(GridEdit, InputFilterAndLetterCaseOfTheTextEditor)
     g.EditCell(2, 1);
     EXPECT_EQ(ed->text(), QStringLiteral("mixed"));
     g.CommitEdit();
+}
+
+TEST(GridEdit, PastedAndDroppedTextKeepsToTheFilterAndLetterCase)
+{
+    // Ctrl+V, Shift+Insert, the editor's context menu and a drop from
+    // elsewhere: the characters the filter lets through, in its letter case,
+    // and no line break (nor any other control character) in the cell.
+    GridHost h(Editable());
+    LynxGrid& g = *h.grid();
+    QLineEdit* ed = g.TextEditor();
+    const std::pair<const char*, std::function<void(const QString&)>> routes[] = {
+        {"Ctrl+V",
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             Key(ed, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+         }},
+        {"Shift+Insert",
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             Key(ed, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"context menu",
+         [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), ed->mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(ed, &e);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr);
+             QAction* paste = nullptr;
+             for (QAction* a : menu->actions())
+                 if (a->text().startsWith(QLatin1String("&Paste")))
+                     paste = a;
+             ASSERT_NE(paste, nullptr);
+             paste->trigger();
+             menu->close();
+         }},
+        {"drop",
+         [&](const QString& text) {
+             QMimeData data;
+             data.setText(text);
+             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(ed, &enter);
+             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(ed, &drop);
+         }},
+    };
+    struct Case {
+        QString filter;
+        QString pasted;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("1234567890.,-"), QStringLiteral("a1\n2,b-.x9"), QStringLiteral("12,-.9")},
+        {QStringLiteral("<"), QStringLiteral("AbC\r\nD"), QStringLiteral("abcd")},
+        {QStringLiteral(">"), QStringLiteral("aBc"), QStringLiteral("ABC")},
+        {QString(), QStringLiteral("one\r\ntwo\tthree\u2028"), QStringLiteral("onetwothree")},
+    };
+    for (const auto& [route, paste] : routes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << route << " " << c.filter.toStdString());
+            g.setColInputFilter(1, c.filter);
+            g.setCellText(0, 1, QString());
+            g.EditCell(0, 1);
+            paste(c.pasted);
+            EXPECT_EQ(ed->text(), c.shown);
+            g.CommitEdit();
+            EXPECT_EQ(g.CellText(0, 1), c.shown);
+        }
+    }
 }
 
 TEST(GridEdit, TheHostSeesAndMayChangeEachTypedCharacter)
@@ -426,6 +504,33 @@ TEST(GridEdit, TableChangesEndAnOpenEditFirstSoItNeverLandsElsewhere)
             EXPECT_EQ(found, (!refuse && rowsKept) ? 1 : 0);
         }
     }
+}
+
+TEST(GridEdit, ATableThatCannotGrowLeavesTheGridAndTheEditAsTheyWere)
+{
+    // Out of memory for a new column table or a new row: error 7 before
+    // anything changes, the open edit included; no ItemCountChanged.
+    GridSpec spec = Editable();
+    spec.props.push_back({"CacheIncrement", 0}); // every new row grows the row table
+    GridHost h(spec);
+    LynxGrid& g = *h.grid();
+    g.EditCell(2, 1);
+    g.TextEditor()->setText(QStringLiteral("typed"));
+    EventLog log(g);
+    grid::SetGrowthProbe([](grid::Table, size_t) { throw std::bad_alloc(); });
+    const int cols = ErrorOf([&] { g.setCols(5); });
+    const int formats = ErrorOf([&] { g.setFormatString(QStringLiteral("A|B|C|D|E")); });
+    const int item = ErrorOf([&] { g.AddItem(QStringLiteral("new")); });
+    grid::SetGrowthProbe({});
+    EXPECT_EQ(cols, platform::ErrOutOfMemory);
+    EXPECT_EQ(formats, platform::ErrOutOfMemory);
+    EXPECT_EQ(item, platform::ErrOutOfMemory);
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.FormatString(), QString());
+    EXPECT_EQ(g.ItemCount(), 5);
+    EXPECT_TRUE(g.Editing());
+    EXPECT_EQ(g.TextEditor()->text(), QStringLiteral("typed"));
+    EXPECT_TRUE(log.names.isEmpty()) << log.names.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(GridEdit, AHostThatClearsTheGridWhileDecidingEndsTheEditSafely)

@@ -1,24 +1,17 @@
 // The grid's records on their own: columns, rows, display maps, shared formats.
 #include "grid/gridmodel.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <gtest/gtest.h>
 
 using namespace grid;
 
+using qvtest::ErrorOf;
+
 namespace {
 
 const FormatDefaults kDefaults{0x80000005u, 0x80000008u, QStringLiteral("Tahoma")};
-
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 ColumnDef Def(const QString& caption, int32_t index = 0, int32_t type = 0, const QString& filter = {})
 {
@@ -475,4 +468,76 @@ TEST(GridModel, ClearKeepsColumnsAndEmptiesRowsAndFormats)
     m.AddItem("b", 0, false, 16, kDefaults);
     EXPECT_EQ(m.Rows[0].Cells[0].FormatIndex, 0);
     EXPECT_EQ(m.Formats[0].RefCount, 2);
+}
+
+namespace {
+
+// Makes every growth of one table fail, as an allocation that finds no
+// memory would, while it lives.
+struct FailingGrowth {
+    explicit FailingGrowth(Table table)
+    {
+        SetGrowthProbe([table](Table which, size_t) {
+            if (which == table)
+                throw std::bad_alloc();
+        });
+    }
+    ~FailingGrowth() { SetGrowthProbe({}); }
+};
+
+} // namespace
+
+TEST(GridModel, AFailedGrowthFailsWithOutOfMemoryAndChangesNothing)
+{
+    GridModel m = WithColumns(2);
+    for (int i = 0; i < 11; ++i)
+        m.AddItem(QStringLiteral("r%1\tx").arg(i), 0, false, 16, kDefaults);
+    ASSERT_EQ(m.Rows.size(), 12u); // the 12th row grows the table
+    const QStringList shown = Shown(m);
+    const std::vector<CellFormat> formats = m.Formats;
+
+    auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(m.ItemCount, 11);
+        EXPECT_EQ(m.Rows.size(), 12u);
+        EXPECT_EQ(m.RowOrder.size(), 12u);
+        EXPECT_EQ(Shown(m), shown);
+        EXPECT_TRUE(m.Rows[11].Cells.empty());
+        ASSERT_EQ(m.Formats.size(), formats.size());
+        for (size_t i = 0; i < formats.size(); ++i)
+            EXPECT_EQ(m.Formats[i].RefCount, formats[i].RefCount) << i;
+        EXPECT_EQ(m.Columns.size(), 2u);
+        EXPECT_EQ(m.ColOrder.size(), 2u);
+        for (int r = 0; r < m.ItemCount; ++r)
+            EXPECT_EQ(m.Rows[size_t(r)].Cells.size(), 2u);
+    };
+    {
+        FailingGrowth fail(Table::Rows);
+        EXPECT_EQ(ErrorOf([&] { m.AddItem(QStringLiteral("new\ty"), 1, true, 16, kDefaults); }), platform::ErrOutOfMemory);
+        unchanged("row table");
+    }
+    {
+        FailingGrowth fail(Table::Columns);
+        EXPECT_EQ(ErrorOf([&] { m.AddColumn(Def("c"), kDefaults); }), platform::ErrOutOfMemory);
+        EXPECT_EQ(ErrorOf([&] { m.NewColumnTable(5); }), platform::ErrOutOfMemory);
+        EXPECT_EQ(ErrorOf([&] { m.SetCols(5); }), platform::ErrOutOfMemory);
+        unchanged("column table");
+    }
+    {
+        // Cells in new colours need a new format record; an existing column
+        // gets cells for the rows in them.
+        FailingGrowth fail(Table::Formats);
+        const FormatDefaults red{0xFFu, 0x80000008u, QStringLiteral("Tahoma")};
+        EXPECT_EQ(ErrorOf([&] { m.AddItem(QStringLiteral("red"), 0, false, 16, red); }), platform::ErrOutOfMemory);
+        EXPECT_EQ(ErrorOf([&] { m.AddColumn(Def("c"), red); }), platform::ErrOutOfMemory);
+        unchanged("format table");
+    }
+
+    // With memory again, the same calls work.
+    EXPECT_EQ(m.AddItem(QStringLiteral("new\ty"), 1, true, 16, kDefaults), 1);
+    EXPECT_EQ(m.ItemCount, 12);
+    EXPECT_EQ(Shown(m)[1], QStringLiteral("new"));
+    EXPECT_EQ(m.Rows.size(), 23u);
+    EXPECT_EQ(m.AddColumn(Def("c"), kDefaults), 2);
+    EXPECT_EQ(m.Rows[0].Cells.size(), 3u);
 }

@@ -105,6 +105,33 @@ TEST(GridKeys, PageDownMovesByTheRowsInViewAndScrollsThemToTheTop)
     EXPECT_EQ(g.HitTestRow(g.RowTop(49) + 1), 49); // in view
 }
 
+TEST(GridKeys, PagingInAGridTooSmallForOneRowKeepsTheCurrentRowInTheGrid)
+{
+    // Fewer than one row in view pages as one row does: the current row
+    // stays where it is and never leaves -1 .. ItemCount - 1.
+    LynxGrid probe;
+    const int header = probe.DefaultRowHeight();
+    for (const int height : {header, header + 10}) {
+        SCOPED_TRACE(height);
+        GridHost h(GridSpec{.cols = 2, .rows = 6, .size = {300, height}});
+        LynxGrid& g = *h.grid();
+        ASSERT_LT(g.ItemsVisible(), 1);
+        g.setRow(0);
+        for (int i = 0; i < 3; ++i) {
+            Key(&g, Qt::Key_PageDown);
+            EXPECT_EQ(g.Row(), 0);
+        }
+        g.setRow(5);
+        for (int i = 0; i < 3; ++i) {
+            Key(&g, Qt::Key_PageUp);
+            EXPECT_EQ(g.Row(), 5);
+        }
+        Key(&g, Qt::Key_PageDown);
+        EXPECT_EQ(g.Row(), 5);
+        EXPECT_TRUE(g.ItemSelected(5));
+    }
+}
+
 TEST(GridKeys, ShiftExtendsTheSelectionOnlyWithMultiSelect)
 {
     for (bool multi : {true, false}) {

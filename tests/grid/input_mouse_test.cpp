@@ -5,8 +5,11 @@
 
 #include "grid/imagelist.h"
 #include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/guard.h"
 
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -271,6 +274,29 @@ TEST(GridMouse, HoldingTheButtonBelowTheRowsScrollsToTheLastRow)
     Release(g, QPointF(20, -5));
 }
 
+TEST(GridMouse, ReleasingAfterAutomaticScrollingKeepsTheRowItReached)
+{
+    // The release makes current the row the scrolling reached, which is
+    // selected, not the row under the pointer before the scrolling.
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "MultiSelect" : "single");
+        ClockScope clock;
+        GridHost h(GridSpec{.cols = 2, .rows = 30, .props = {{"MultiSelect", multi}}});
+        LynxGrid& g = *h.grid();
+        const QPointF below(20, g.viewport()->height() + 10);
+        Move(g, h.CellPoint(2, 0));
+        Press(g, h.CellPoint(2, 0));
+        Move(g, below, Qt::LeftButton);
+        const int reached = std::min(g.ScrollValue(1) + g.ItemsVisible() - 1, 29);
+        ASSERT_EQ(reached, 29);
+        Release(g, below);
+        EXPECT_EQ(g.Row(), reached);
+        EXPECT_TRUE(g.ItemSelected(g.Row()));
+        EXPECT_EQ(g.SelectedCount(), multi ? 29 : 1); // rows 1 to 29 went by the top
+        EXPECT_EQ(g.HitTestRow(g.RowTop(g.Row()) + 1), g.Row()); // in view
+    }
+}
+
 TEST(GridMouse, AMoveBackOverTheRowsEndsTheAutomaticScrolling)
 {
     ClockScope clock;
@@ -441,4 +467,37 @@ TEST(GridMouse, HeaderCellsShowHotAndPressedLooksUnderThePointer)
     Move(g, h.CellPoint(-1, 1), Qt::LeftButton);
     EXPECT_EQ(look(), pressed);
     Release(g, h.CellPoint(-1, 1));
+}
+
+TEST(GridHooks, AnErrorInAnEventIsLoggedAndTheGridGoesOn)
+{
+    // A host handler that fails inside one of the grid's events: the event
+    // is abandoned at the grid's boundary, which writes the place and the
+    // error to the debug log, and the next event works as before.
+    GridHost h(GridSpec{.cols = 2, .rows = 30});
+    LynxGrid& g = *h.grid();
+    QStringList logged;
+    platform::SetDebugLogObserver([&](const QString& line) { logged << line; });
+    auto fail = [] { platform::Raise(platform::ErrTypeMismatch); };
+    QObject::connect(&g, &LynxGrid::KeyDown, &g, [&](qint16&, qint16&) { fail(); }, Qt::DirectConnection);
+    QObject::connect(&g, &LynxGrid::MouseDown, &g, [&](qint16&, qint16&, float&, float&) { fail(); },
+                     Qt::DirectConnection);
+    QObject::connect(&g, &LynxGrid::Scroll, &g, [&] { fail(); }, Qt::DirectConnection);
+
+    gridtest::Key(&g, Qt::Key_F5);        // not the grid's: raised as KeyDown
+    Press(g, h.CellPoint(2, 0));          // selects, then MouseDown
+    Release(g, h.CellPoint(2, 0));
+    g.verticalScrollBar()->setValue(1);   // the rows move, then Scroll
+    platform::SetDebugLogObserver({});
+    QObject::disconnect(&g, nullptr, &g, nullptr);
+
+    const QString error = QStringLiteral("abandoned after error 13: Type mismatch");
+    EXPECT_EQ(logged.filter(error).size(), 3) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("LynxGrid::keyPressEvent")).size(), 1);
+    EXPECT_EQ(logged.filter(QStringLiteral("LynxGrid::MouseDown")).size(), 1);
+    EXPECT_EQ(logged.filter(QStringLiteral("LynxGrid::ScrollBarValueChanged")).size(), 1);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.ScrollValue(1), 1);
+    gridtest::Key(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 3);
 }

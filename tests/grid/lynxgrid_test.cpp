@@ -3,6 +3,7 @@
 #include "grid/imagelist.h"
 #include "grid/lynxgrid.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -12,17 +13,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+using qvtest::ErrorOf;
 
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+namespace {
 
 // Records the grid's events by name, in order.
 struct EventLog {

@@ -2,9 +2,13 @@
 // widths, scroll actions, thumb tracking and the wheel.
 #include "support/gridinput_fixture.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using gridtest::EventLog;
@@ -248,4 +252,54 @@ TEST(GridScroll, SteppingStopsWhenAHiddenBarCannotMove)
     gridtest::Move(g, QPointF(20, g.viewport()->height() + 5), Qt::LeftButton);
     EXPECT_EQ(g.ScrollValue(1), 0);
     gridtest::Release(g, QPointF(20, g.viewport()->height() + 5));
+}
+
+TEST(GridScroll, TheRowsFollowEveryChangeOfTheBarsValue)
+{
+    // Changes the bar makes itself rather than through a scroll message: its
+    // context menu's "Bottom", "Top" and "Scroll here", and a value set on
+    // it. The rows move with the thumb, repaint and report the scroll.
+    GridHost h(GridSpec{.cols = 2, .rows = 40, .size = {300, 200}});
+    LynxGrid& g = *h.grid();
+    QScrollBar* sb = g.verticalScrollBar();
+    const int maxPos = g.ScrollMax(1) - g.ScrollLargeChange(1) + 1;
+    const int firstRowY = g.DefaultRowHeight() + 1;
+    EventLog log(g);
+
+    auto fromMenu = [&](const QString& item, QPoint at) {
+        QTimer::singleShot(0, sb, [item] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text() == item)
+                    menu->setActiveAction(a);
+            ASSERT_NE(menu->activeAction(), nullptr) << item.toStdString();
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, sb->mapToGlobal(at));
+        QCoreApplication::sendEvent(sb, &e);
+    };
+
+    fromMenu(QStringLiteral("Bottom"), QPoint(5, 40));
+    EXPECT_EQ(sb->value(), maxPos);
+    EXPECT_EQ(g.ScrollValue(1), maxPos);
+    EXPECT_EQ(g.HitTestRow(firstRowY), maxPos);
+    fromMenu(QStringLiteral("Top"), QPoint(5, 40));
+    EXPECT_EQ(sb->value(), 0);
+    EXPECT_EQ(g.ScrollValue(1), 0);
+    fromMenu(QStringLiteral("Scroll here"), QPoint(5, sb->height() * 2 / 3));
+    EXPECT_GT(sb->value(), 0);
+    EXPECT_EQ(g.ScrollValue(1), sb->value());
+    EXPECT_EQ(g.HitTestRow(firstRowY), sb->value());
+    EXPECT_EQ(log.count("Scroll"), 3);
+
+    g.resetTrace();
+    sb->setValue(7);
+    EXPECT_EQ(g.ScrollValue(1), 7);
+    EXPECT_EQ(log.count("Scroll"), 4);
+    EXPECT_EQ(g.trace().DrawGrid, 1);
+    // The grid's own moves reach the bar and report once.
+    g.setTopRow(3);
+    EXPECT_EQ(sb->value(), 3);
+    EXPECT_EQ(log.count("Scroll"), 5);
 }

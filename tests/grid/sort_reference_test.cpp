@@ -14,12 +14,13 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <string>
 
 namespace {
 
 // The grid's quicksort, word for word. before(row, pivotRow) on row records.
-void Reference(std::vector<int32_t>& order, int32_t from, int32_t to,
-               const std::function<bool(int32_t, int32_t)>& before)
+template <class Before>
+void Reference(std::vector<int32_t>& order, int32_t from, int32_t to, const Before& before)
 {
     if (from >= to)
         return;
@@ -110,6 +111,35 @@ QString RandomText(int type, std::mt19937& rng, int pool)
     }
 }
 
+// QuickSortRanks on the records from..from+n-1 with rank[i] the rank of
+// record from+i, against the literal loop on the same ranks. The records
+// start in a random order, or (unshuffled) each at its own position.
+void ExpectLiteralOrder(const std::vector<int32_t>& rank, int32_t from, bool ascending, int32_t lone,
+                        std::mt19937& rng, const std::string& what, bool shuffled = true)
+{
+    const auto n = int32_t(rank.size());
+    std::vector<int32_t> order(static_cast<size_t>(from + n));
+    std::iota(order.begin(), order.end(), 0);
+    if (shuffled)
+        std::shuffle(order.begin() + from, order.end(), rng);
+    std::vector<int32_t> expected = order;
+    // rank of the row record at a position: records from..from+n-1.
+    auto rankOf = [&](int32_t record) { return rank[size_t(record - from)]; };
+    Reference(expected, from, from + n - 1, [&](int32_t v, int32_t p) {
+        const int32_t f = rankOf(v);
+        const int32_t g = rankOf(p) == lone ? lone + 1 : rankOf(p);
+        return ascending ? f < g : f > g;
+    });
+
+    std::vector<int32_t> keys(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        keys[size_t(i)] = rankOf(order[size_t(from + i)]);
+    grid::sortcore::QuickSortRanks(order.data(), keys.data(), from, from + n - 1, ascending, lone);
+    ASSERT_EQ(order, expected) << what << " n " << n << (ascending ? " ascending" : " descending");
+    for (int32_t i = 0; i < n; ++i)
+        ASSERT_EQ(keys[size_t(i)], rankOf(order[size_t(from + i)])) << what << ": keys travel with their entries";
+}
+
 } // namespace
 
 TEST(GridSortReference, EveryKernelGivesTheLiteralOrderOnRandomGrids)
@@ -149,6 +179,7 @@ TEST(GridSortReference, EveryKernelGivesTheLiteralOrderOnRandomGrids)
     }
 }
 
+
 TEST(GridSortReference, TheFastLoopMatchesTheLiteralLoopOnRanks)
 {
     // Straight on the rank arrays, including the lone rank of the date
@@ -167,24 +198,114 @@ TEST(GridSortReference, TheFastLoopMatchesTheLiteralLoopOnRanks)
                 k = k == 0 ? 0 : k + 1; // 0 is the lone rank, 1 is never used
         }
         const int32_t lone = withLone ? 0 : grid::sortcore::NoLoneRank;
+        ExpectLiteralOrder(rank, from, ascending, lone, rng, "round " + std::to_string(round));
+    }
+}
 
-        std::vector<int32_t> order(static_cast<size_t>(from + n));
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin() + from, order.end(), rng);
-        std::vector<int32_t> expected = order;
-        // rank of the row record at a position: records from..from+n-1.
-        auto rankOf = [&](int32_t record) { return rank[size_t(record - from)]; };
-        Reference(expected, from, from + n - 1, [&](int32_t v, int32_t p) {
-            const int32_t f = rankOf(v);
-            const int32_t g = rankOf(p) == lone ? lone + 1 : rankOf(p);
-            return ascending ? f < g : f > g;
-        });
+// Ranks for records 0..n-1, in that order at the start, that make the first
+// `passes` passes of the literal loop, ascending, leave `aside` entries (or,
+// mixed, 0 to `aside` of them) on one side of the pivot: before it (below
+// true) or after it. Each pass takes the middle entry of what is left and
+// gives it and the entries put aside fresh keys; the entries never given a
+// key get keys beyond all those, above them (below true) or under them:
+// distinct ones, or one value they share. With aside 0 each pivot is thus
+// the smallest, or the largest, entry left.
+std::vector<int32_t> LopsidedRanks(int n, int passes, int aside, bool below, bool mixed, bool shared,
+                                   std::mt19937& rng)
+{
+    const int32_t unset = below ? INT32_MAX : INT32_MIN;
+    std::vector<int32_t> key(static_cast<size_t>(n), unset);
+    std::vector<int32_t> at(static_cast<size_t>(n)); // record at each position
+    std::iota(at.begin(), at.end(), 0);
+    const int32_t step = below ? 1 : -1; // the pivot's key beyond its aside entries'
+    int32_t next = 0;
+    int32_t a = 0;
+    int32_t b = n - 1;
+    for (int pass = 0; pass < passes && b - a > aside; ++pass) {
+        std::swap(at[size_t(a)], at[size_t(grid::sortcore::Middle(a, b))]);
+        std::vector<int32_t> others(static_cast<size_t>(b - a));
+        std::iota(others.begin(), others.end(), a + 1);
+        std::shuffle(others.begin(), others.end(), rng);
+        const int count = mixed ? int(rng() % unsigned(aside + 1)) : aside;
+        for (int i = 0; i < count; ++i) {
+            key[size_t(at[size_t(others[size_t(i)])])] = next;
+            next += step;
+        }
+        const int32_t pivot = key[size_t(at[size_t(a)])] = next;
+        next += step;
+        int32_t last = a;
+        for (int32_t j = a + 1; j <= b; ++j) {
+            if (key[size_t(at[size_t(j)])] < pivot) {
+                ++last;
+                std::swap(at[size_t(last)], at[size_t(j)]);
+            }
+        }
+        std::swap(at[size_t(a)], at[size_t(last)]);
+        // The entries without a key go on; the aside ones are sorted apart.
+        if (below)
+            a = last + 1;
+        else
+            b = last - 1;
+    }
+    for (int32_t& k : key) {
+        if (k == unset) {
+            k = next;
+            if (!shared)
+                next += step;
+        }
+    }
+    const int32_t low = *std::min_element(key.begin(), key.end());
+    for (int32_t& k : key)
+        k -= low;
+    return key;
+}
 
-        std::vector<int32_t> keys(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i)
-            keys[size_t(i)] = rankOf(order[size_t(from + i)]);
-        grid::sortcore::QuickSortRanks(order.data(), keys.data(), from, from + n - 1, ascending, lone);
-        ASSERT_EQ(order, expected) << "round " << round << " n " << n << " distinct " << distinct;
+TEST(GridSortReference, LopsidedPassesGiveTheLiteralOrder)
+{
+    // Columns that make the plain loop quadratic: pass after pass sends none
+    // or a few entries to one side, before or after the pivot, in both
+    // directions (descending on the mirrored ranks), with and without the
+    // lone rank; some thousands of rows, as the tree takes such passes only
+    // in ranges that large. Then columns where one value holds nearly every
+    // row, the others below it, above it or both.
+    std::mt19937 rng(29);
+    struct Chain {
+        int n, passes, aside;
+        bool below, mixed, shared;
+    } chains[] = {
+        {3000, 600, 0, true, false, true},   {3000, 600, 0, false, false, false}, {5000, 150, 1, true, false, false},
+        {5000, 150, 1, false, false, false}, {7000, 150, 2, true, true, false},   {7000, 150, 2, false, true, false},
+        {9000, 100, 3, true, false, false},  {9000, 100, 3, false, false, false}, {4500, 100, 1, true, true, true},
+    };
+    for (const Chain& c : chains) {
+        const std::vector<int32_t> rank = LopsidedRanks(c.n, c.passes, c.aside, c.below, c.mixed, c.shared, rng);
+        const int32_t top = *std::max_element(rank.begin(), rank.end());
+        std::vector<int32_t> mirrored = rank;
+        for (int32_t& k : mirrored)
+            k = top - k;
+        std::vector<int32_t> withLone = rank;
+        for (int32_t& k : withLone)
+            k = k == 0 ? 0 : k + 1;
+        const std::string what = "chain n " + std::to_string(c.n) + " aside " + std::to_string(c.aside)
+                                 + (c.below ? " below" : " above");
+        ExpectLiteralOrder(rank, 3, true, grid::sortcore::NoLoneRank, rng, what, false);
+        ExpectLiteralOrder(mirrored, 0, false, grid::sortcore::NoLoneRank, rng, what + " mirrored", false);
+        ExpectLiteralOrder(withLone, 1, c.below, 0, rng, what + " lone", false);
+    }
+
+    for (int round = 0; round < 12; ++round) {
+        const int n = 400 + int(rng() % 1600);
+        const double share = round % 3 == 0 ? 0.9 : round % 3 == 1 ? 0.97 : 0.995;
+        const int32_t common = 1000;
+        std::vector<int32_t> rank(static_cast<size_t>(n), common);
+        for (int32_t& k : rank) {
+            if (double(rng() % 100000) / 100000.0 < share)
+                continue;
+            const int32_t v = int32_t(rng() % 200);
+            k = round % 4 == 0 ? v : round % 4 == 1 ? common + 1 + v : round % 4 == 2 ? (v % 2 ? v : common + 1 + v) : v % 3;
+        }
+        ExpectLiteralOrder(rank, int32_t(round % 3), round % 2 == 0, round % 5 == 0 ? common : grid::sortcore::NoLoneRank,
+                           rng, "dominant round " + std::to_string(round));
     }
 }
 

@@ -2,6 +2,7 @@
 // current row, sub-sorting of runs, the host's comparisons and failures.
 #include "grid/lynxgrid.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 
 #include <QDate>
 #include <QLocale>
@@ -10,17 +11,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+using qvtest::ErrorOf;
 
-int ErrorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const platform::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+namespace {
 
 // A grid with one column per type and one row per text list; ItemData is the
 // row's number in the list.
@@ -280,4 +273,65 @@ TEST(GridSort, LongTextsWithLongSharedBeginnings)
     QStringList expected = texts;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected);
+}
+
+TEST(GridSort, AHostAskedToCompareCannotChangeRowsOrColumns)
+{
+    // From inside a comparison, every member that adds, removes or reorders
+    // rows or columns is refused with error 5 and changes nothing; the sort
+    // goes on over the rows it started with and the current row follows its
+    // record. Once the sort is over, the members work again.
+    const std::pair<const char*, std::function<void(LynxGrid&)>> cases[] = {
+        {"Clear", [](LynxGrid& g) { g.Clear(); }},
+        {"RemoveItem", [](LynxGrid& g) { g.RemoveItem(g.ItemCount() - 1); }},
+        {"AddItem", [](LynxGrid& g) { g.AddItem(QStringLiteral("0\tz")); }},
+        {"AddColumn", [](LynxGrid& g) { g.AddColumn(QStringLiteral("new")); }},
+        {"Cols", [](LynxGrid& g) { g.setCols(0); }},
+        {"ColPosition", [](LynxGrid& g) { g.setColPosition(0, 1); }},
+        {"FormatString", [](LynxGrid& g) { g.setFormatString(QString()); }},
+        {"Sort", [](LynxGrid& g) { g.Sort(1, 1); }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        auto g = MakeGrid({5, 0}, {{"3", "c"}, {"1", "a"}, {"5", "e"}, {"2", "b"}, {"4", "d"}});
+        g->setRow(4); // "4", the last row
+        std::vector<int> refused;
+        QObject::connect(
+            g.get(), &LynxGrid::CustomSort, g.get(),
+            [&, act = act](bool& asc, int32_t&, QString& v1, QString& v2, bool& swap) {
+                refused.push_back(ErrorOf([&] { act(*g); }));
+                swap = asc ? v1 < v2 : v1 > v2;
+            },
+            Qt::DirectConnection);
+        g->Sort(0, 1);
+        ASSERT_FALSE(refused.empty());
+        EXPECT_TRUE(std::all_of(refused.begin(), refused.end(), [](int e) { return e == platform::ErrInvalidCall; }));
+        EXPECT_EQ(Column(*g, 0), QStringList({"1", "2", "3", "4", "5"}));
+        EXPECT_EQ(Column(*g, 1), QStringList({"a", "b", "c", "d", "e"}));
+        EXPECT_EQ(g->Cols(), 1);
+        EXPECT_EQ(g->ColPosition(0), 0);
+        EXPECT_EQ(g->Row(), 3);
+        EXPECT_EQ(g->ItemData(g->Row()), 4);
+
+        QObject::disconnect(g.get(), &LynxGrid::CustomSort, nullptr, nullptr);
+        act(*g);
+    }
+
+    // A host that lets the refusal through ends the sort with it; the rows
+    // stay whole.
+    auto g = MakeGrid({5}, {{"3"}, {"1"}, {"2"}});
+    QObject::connect(
+        g.get(), &LynxGrid::CustomSort, g.get(), [&](bool&, int32_t&, QString&, QString&, bool&) { g->Clear(); },
+        Qt::DirectConnection);
+    EXPECT_EQ(ErrorOf([&] { g->Sort(0, 1); }), platform::ErrInvalidCall);
+    EXPECT_EQ(g->ItemCount(), 3);
+    std::vector<int> data = Data(*g);
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ(data, (std::vector<int>{0, 1, 2}));
+    QObject::disconnect(g.get(), &LynxGrid::CustomSort, nullptr, nullptr);
+
+    // When the sort is complete the host may change the rows again.
+    QObject::connect(g.get(), &LynxGrid::SortComplete, g.get(), [&] { g->Clear(); }, Qt::DirectConnection);
+    g->Sort(0, 1);
+    EXPECT_EQ(g->ItemCount(), 0);
 }
