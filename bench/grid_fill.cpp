@@ -1,7 +1,8 @@
 // Grid fill benchmark: 100,000 rows x 13 columns through AddItem and the
 // cell setters (painting off, as the main window fills), and RemoveItem from
-// the middle, against a baseline that builds the same texts into a
-// std::vector<QString> in the same run. Prints medians and ratios.
+// the middle, each run on a new grid, against a baseline that builds the
+// same texts into a std::vector<QString> in the same run. Prints medians and
+// ratios.
 //
 //   bench_grid_fill [rows] [runs]
 #include "grid/lynxgrid.h"
@@ -87,12 +88,13 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const int removals = 1000;
 
-    LynxGrid grid;
-    AddColumns(grid);
-
     std::vector<double> base, fill, remove, ratioFill, ratioRemove;
     size_t sink = 0;
     for (int i = 0; i < runs; ++i) {
+        // A new grid each run: the first fill of a grid is the one the main
+        // window's start-up pays for, tables growing from nothing.
+        LynxGrid grid;
+        AddColumns(grid);
         const double b = Baseline(rows, sink);
         const double f = Fill(grid, rows);
         const double rm = RemoveMiddle(grid, std::min(removals, rows));

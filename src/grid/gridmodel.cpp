@@ -245,8 +245,14 @@ int32_t GridModel::AddItem(const QString& item, int32_t index, bool checked, int
         if (Rows.size() <= count) {
             records = count + size_t(std::max(CacheIncrement, 0)) + 1;
             Growing(Table::Rows, records);
-            Rows.reserve(records);
-            RowOrder.reserve(records);
+            // Room beyond the records grows by half again at least, so
+            // filling a grid row by row moves each record a bounded number
+            // of times.
+            if (records > Rows.capacity() || records > RowOrder.capacity()) {
+                const size_t room = std::max(records, Rows.capacity() + Rows.capacity() / 2);
+                Rows.reserve(room);
+                RowOrder.reserve(room);
+            }
         }
 
         GridRow row;
