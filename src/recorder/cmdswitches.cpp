@@ -50,9 +50,32 @@ void ApplyCommandSwitches(const QString& commandArgs, RecordingSwitches& s)
     }
 }
 
+namespace {
+
+// A value as the reader takes it back: its words up to the first one that
+// begins with "-". The rest would be read as switches, so a station name
+// such as "Jazz -xs" cannot power the machine off.
+QString UpToSwitch(const QString& value)
+{
+    QStringList words = platform::Split(value, QStringLiteral(" "));
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].startsWith(QLatin1Char('-'))) {
+            words.resize(i);
+            break;
+        }
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The one word the reader takes behind -t or -b.
+QString FirstWord(const QString& value) { return UpToSwitch(platform::Split(value, QStringLiteral(" ")).value(0)); }
+
+} // namespace
+
 QString BuildCommandLine(const RecordingSwitches& s)
 {
-    QString c = QStringLiteral("-s ") + s.Save + QStringLiteral(" -a ") + s.Stream + QStringLiteral(" -w ") + s.Station;
+    QString c = QStringLiteral("-s ") + UpToSwitch(s.Save) + QStringLiteral(" -a ") + UpToSwitch(s.Stream) +
+                QStringLiteral(" -w ") + UpToSwitch(s.Station);
     if (s.SingleSong)
         c += QStringLiteral(" -n");
     if (s.Hibernate)
@@ -60,9 +83,9 @@ QString BuildCommandLine(const RecordingSwitches& s)
     else if (s.ShutDown)
         c += QStringLiteral(" -xs");
     if (s.OptBreak == 0)
-        c += QStringLiteral(" -t ") + s.BreakText[0];
+        c += QStringLiteral(" -t ") + FirstWord(s.BreakText[0]);
     else if (s.OptBreak == 1)
-        c += QStringLiteral(" -b ") + s.BreakText[1];
+        c += QStringLiteral(" -b ") + FirstWord(s.BreakText[1]);
     c += QStringLiteral(" -v");
     return c;
 }

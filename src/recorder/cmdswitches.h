@@ -24,7 +24,9 @@ struct RecordingSwitches {
 void ApplyCommandSwitches(const QString& commandArgs, RecordingSwitches& s);
 
 // The command line of a scheduled recording: -s, -a, -w, then -n, -xh or
-// -xs, -t or -b, and -v last.
+// -xs, -t or -b, and -v last. Each value is written only up to its first
+// word that begins with "-" (and -t, -b with one word), which is all the
+// reader takes back: no word of a value is ever read as a switch.
 QString BuildCommandLine(const RecordingSwitches& s);
 
 // "%STATION%_%DATE%_%TIME%" with the station name, yyyy-mm-dd and hh-nn.

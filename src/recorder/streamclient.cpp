@@ -28,6 +28,8 @@ StreamClient::StreamClient(QObject* parent) : RecordingEngine(parent), fileDL_(n
     connectTimer_.setSingleShot(true);
     connect(&connectTimer_, &QTimer::timeout, this,
             [this] { platform::Guarded("StreamClient::ConnectTimedOut", [&] { ConnectTimedOut(); }); });
+    connect(&stallTimer_, &QTimer::timeout, this,
+            [this] { platform::Guarded("StreamClient::CheckStall", [&] { CheckStall(); }); });
     connect(fileDL_, &FileDL::DownloadComplete, this,
             [this](const QString& key, const QByteArray& value, int fileType) {
                 platform::Guarded("StreamClient::FileDL_DownloadComplete",
@@ -172,8 +174,12 @@ void StreamClient::WS_Connected()
     connecting_ = false;
     connectTimer_.stop();
     // The station that closes before it has the request does not take it.
-    if (!ws_ || !ws_->Write(BuildStreamRequest(address_)))
+    if (!ws_ || !ws_->Write(BuildStreamRequest(address_))) {
         Failed(kNotAccepting);
+        return;
+    }
+    arrived_ = false;
+    stallTimer_.start(stallTimeoutMs_);
 }
 
 void StreamClient::WS_ConnectFailed()
@@ -204,11 +210,29 @@ void StreamClient::ConnectTimedOut()
     Failed(kNoConnection);
 }
 
+// Nothing has come since the last check: the connection is gone without a
+// word (no close and no reset ever reaches a socket that only receives).
+void StreamClient::CheckStall()
+{
+    if (!ws_) {
+        stallTimer_.stop();
+        return;
+    }
+    // Bytes still waiting count as well: this thread may have been held up
+    // longer than a check (a blocking call elsewhere) with the stream alive.
+    if (arrived_ || ws_->BytesAvailable() > 0) {
+        arrived_ = false;
+        return;
+    }
+    EndRecording(Framer().HeaderReceived ? kLost : kBadHeader);
+}
+
 void StreamClient::WS_DataArrival()
 {
     StreamSocket* ws = ws_;
     if (!ws)
         return;
+    arrived_ = true;
     // One read of all that has come, straight into the receive buffer.
     const qint64 size = std::clamp(ws->BytesAvailable(), kMinArrivalBytes, kMaxArrivalBytes);
     char* room = ReserveArrival(qsizetype(size));
@@ -290,6 +314,7 @@ void StreamClient::DropSocket()
 {
     connecting_ = false;
     connectTimer_.stop();
+    stallTimer_.stop();
     if (!ws_)
         return;
     StreamSocket* ws = ws_;

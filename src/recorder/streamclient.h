@@ -7,7 +7,8 @@
 // The connect wait does not block: StartStream starts the connection and
 // returns; the request goes out once connected. The wait ends on the
 // connection, on a socket error or the server closing, when the recording
-// is stopped, and after ConnectTimeoutMs.
+// is stopped, and after ConnectTimeoutMs. Once the request is out, a
+// connection that brings nothing for a whole StallTimeoutMs counts as lost.
 //
 // The reply's status decides: audio is recorded (its file is opened only
 // then, so a refused request leaves no file), a redirect is followed (http
@@ -37,6 +38,9 @@ public:
     static constexpr qint64 kMinArrivalBytes = 4096;
     static constexpr qint64 kMaxArrivalBytes = 1024 * 1024;
     static constexpr int kMaxRedirects = 5;
+    // A connection that brings nothing for a whole check of this length has
+    // dropped without a word (a lost network, a server that stalls).
+    static constexpr int kStallTimeoutMs = 30000;
 
     explicit StreamClient(QObject* parent = nullptr);
     ~StreamClient() override;
@@ -67,6 +71,8 @@ public:
 
     int ConnectTimeoutMs() const { return connectTimeoutMs_; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    int StallTimeoutMs() const { return stallTimeoutMs_; }
+    void setStallTimeoutMs(int ms) { stallTimeoutMs_ = ms; }
 
     StreamSocket* WS() const { return ws_; }
     FileDL* Downloader() const { return fileDL_; }
@@ -97,6 +103,7 @@ private:
     void Arrived(IcyFramer::Result result);
     void FollowRedirect();
     void ConnectTimedOut();
+    void CheckStall();
     void Failed(const QString& reason);
     void EndRecording(const QString& reason);
     void DropSocket();
@@ -111,10 +118,13 @@ private:
     bool openOnAccept_ = false; // the file opens once the reply announces audio
     int redirects_ = 0;
     int connectTimeoutMs_ = kConnectTimeoutMs;
+    int stallTimeoutMs_ = kStallTimeoutMs;
     StreamAddress address_;
     StreamSocket* ws_ = nullptr;
     FileDL* fileDL_ = nullptr;
     QTimer connectTimer_;
+    QTimer stallTimer_;
+    bool arrived_ = false; // something arrived since the last stall check
 };
 
 } // namespace recorder

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 TEST(CommandSwitches, ReadsValuesUpToTheNextSwitch)
 {
     RecordingSwitches s;
@@ -66,4 +68,54 @@ TEST(CommandSwitches, WrittenLineReadsBack)
 TEST(CommandSwitches, TaskName)
 {
     EXPECT_EQ(BuildTaskName("Top Music", QDateTime(QDate(2024, 3, 6), QTime(0, 30))), "Top Music_2024-03-06_00-30");
+}
+
+// A station name, template, address or limit text that holds a word like a
+// switch (from a station file or a playlist) must not become one when the
+// scheduled command line is read: it would power the machine off, change
+// the limit or record another stream.
+TEST(CommandSwitches, WrittenValuesNeverBecomeSwitches)
+{
+    using Field = QString& (*)(RecordingSwitches&);
+    const Field station = [](RecordingSwitches& s) -> QString& { return s.Station; };
+    const Field save = [](RecordingSwitches& s) -> QString& { return s.Save; };
+    const Field stream = [](RecordingSwitches& s) -> QString& { return s.Stream; };
+    const Field limit = [](RecordingSwitches& s) -> QString& { return s.BreakText[0]; };
+    struct Case {
+        Field field;
+        const char* value;
+        const char* readBack; // the field as read from the written line
+    } cases[] = {
+        {station, "Jazz -xs", "Jazz"},
+        {station, "-xh", ""},
+        {station, "Rock -t 1 -a http://evil.example/", "Rock"},
+        {station, "Top  Music -n", "Top  Music"},
+        {save, "./%STATION%.mp3 -s /home/someone/.profile", "./%STATION%.mp3"},
+        {stream, "http://127.0.0.1:8000/ -m -xs", "http://127.0.0.1:8000/"},
+        {limit, "60 -xs", "60"},
+        {limit, "-xh", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        RecordingSwitches s;
+        s.Save = "./x.mp3";
+        s.Stream = "http://127.0.0.1:8000/live";
+        s.Station = "Top Music";
+        s.OptBreak = 0;
+        RecordingSwitches expected = s;
+        c.field(s) = QString::fromUtf8(c.value);
+        c.field(expected) = QString::fromUtf8(c.readBack);
+
+        RecordingSwitches back;
+        ApplyCommandSwitches(BuildCommandLine(s), back);
+        EXPECT_EQ(back.Station, expected.Station);
+        EXPECT_EQ(back.Save, expected.Save);
+        EXPECT_EQ(back.Stream, expected.Stream);
+        EXPECT_EQ(back.BreakText[0], expected.BreakText[0]);
+        EXPECT_EQ(back.OptBreak, 0);
+        EXPECT_FALSE(back.ShutDown);
+        EXPECT_FALSE(back.Hibernate);
+        EXPECT_FALSE(back.SingleSong);
+        EXPECT_EQ(back.MonitorToggles, 0);
+    }
 }

@@ -274,6 +274,34 @@ TEST_F(StreamClientTest, RefusedRequestStopsWithoutAFile)
     EXPECT_EQ(ReadAll(DefaultFile()), "older recording");
 }
 
+// A connection that goes silent without closing (the network is lost, the
+// server stalls) ends the recording with everything received written, so a
+// scheduled recording still ends.
+TEST_F(StreamClientTest, SilentConnectionEndsTheRecording)
+{
+    client.setStallTimeoutMs(200);
+    IcyStream s(1000);
+    s.Header().Intervals(4, Title("Quiet")).Tail(IcyStream::Audio(300, 3));
+    struct Case {
+        IcyServer::Script script;
+        QString reason;
+        QByteArray file;
+    } cases[] = {
+        {IcyServer::Script().Send(Head(s)).Pause(30).Send(Body(s)), "Connection to Radio Station lost.", s.audio},
+        {IcyServer::Script(), "Radio Station sent no valid stream header.", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        QFile::remove(DefaultFile());
+        QSignalSpy ended(&client, &StreamClient::StreamEnded);
+        server.setScript(c.script);
+        ASSERT_TRUE(RecordToEnd());
+        EXPECT_EQ(client.lbStreamText(), c.reason);
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ReadAll(DefaultFile()), c.file);
+    }
+}
+
 TEST_F(StreamClientTest, RedirectsAreFollowedWithTheSameRequest)
 {
     IcyStream s(1000);
