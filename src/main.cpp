@@ -40,8 +40,13 @@ int main(int argc, char** argv)
                    "refused\n",
                    stderr);
     platform::SetPowerService(platform::MakePowerService(power, powerLog));
-    // Likewise the only place scheduled tasks reach the user's systemd.
-    scheduler::SetSystemctlRunner(scheduler::MakeSystemctlRunner());
+    // Likewise the only place scheduled tasks reach the user's systemd; a
+    // program started by a test never does (its scheduling is refused as
+    // when systemd is missing).
+    if (qEnvironmentVariableIsSet("QUORVANE_TEST"))
+        std::fputs("quorvane: QUORVANE_TEST is set: scheduled tasks are refused\n", stderr);
+    else
+        scheduler::SetSystemctlRunner(scheduler::MakeSystemctlRunner());
 
     mainwindow::InstallProgramHooks();
     if (!modStation::Main(args))
