@@ -77,12 +77,15 @@ void TakeOverShippedList(const QString& programFolder)
 // A first start finds no station file: the program folder's starter
 // catalogue becomes it, so the user begins with stations rather than with
 // the damaged-file message. A station file that is there, damaged or not,
-// is left alone. Failures are skipped.
+// is left alone, and so is a missing one whose backup (the save's ".bck")
+// is there: that is no first start, and the next save would make the
+// starter the backup. Failures are skipped.
 void InstallStarterCatalogue(const QString& programFolder)
 {
     const QString mine = DataFolder + QStringLiteral("Stations.txt");
-    if (QFileInfo::exists(mine) || QFileInfo(mine).isSymLink())
-        return;
+    for (const QString& path : {mine, mine + QStringLiteral(".bck")})
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            return;
     platform::CopyFileReplacing(programFolder + QLatin1Char('/') + StarterCatalogueName(), mine);
 }
 

@@ -67,29 +67,22 @@ void FixedDialog::showEvent(QShowEvent* event)
 
 namespace dlglayout {
 
-void Place(QWidget* w, const Twips& at) { w->setGeometry(platform::TwipsToPixelsRect(at.left, at.top, at.width, at.height)); }
-
-controls::CandyButton* Button(QWidget* parent, const QString& name, const QString& caption, const Twips& at)
+controls::CandyButton* Button(QWidget* parent, const QString& name, const QString& caption, const controls::TwipsRect& at)
 {
-    auto* b = new controls::CandyButton(parent);
-    b->setObjectName(name);
-    b->ReadProperties(
-        controls::CandyButton::WindowButtonProperties(caption, 7, fonts::Make(QStringLiteral("Tahoma"), 9)));
-    Place(b, at);
-    return b;
+    return controls::PlaceCandyButton(
+        parent, name, controls::CandyButton::WindowButtonProperties(caption, 7, fonts::Make(QStringLiteral("Tahoma"), 9)),
+        at);
 }
 
-controls::GFXFrameX* Frame(QWidget* parent, const QString& name, const Twips& at)
+controls::GFXFrameX* Frame(QWidget* parent, const QString& name, const controls::TwipsRect& at)
 {
-    auto* f = new controls::GFXFrameX(parent);
-    f->setObjectName(name);
-    Place(f, at);
-    f->ReadProperties(platform::PropertyBag{
-        {QStringLiteral("FrameStyle"), 0},
-        {QStringLiteral("FillColour"), 0xFFFFFFu},
-        {QStringLiteral("BorderColour"), 0xD06720u},
-    });
-    return f;
+    return controls::PlaceFramePanel(parent, name,
+                                     platform::PropertyBag{
+                                         {QStringLiteral("FrameStyle"), 0},
+                                         {QStringLiteral("FillColour"), 0xFFFFFFu},
+                                         {QStringLiteral("BorderColour"), 0xD06720u},
+                                     },
+                                     at);
 }
 
 QLabel* Label(QWidget* parent, const QString& name, const QString& text, int left, int top)

@@ -3,16 +3,12 @@
 // twips, centred on the screen, a title bar with only its close box, Esc
 // acted on when it is released, and the helpers that place their controls
 // from the twips tables in their sources.
+#include "controls/placement.h"
 #include "platform/ambient.h"
 
 #include <QString>
 
 class QLabel;
-
-namespace controls {
-class CandyButton;
-class GFXFrameX;
-} // namespace controls
 
 class FixedDialog : public platform::HostDialog {
     Q_OBJECT
@@ -36,15 +32,13 @@ private:
 
 namespace dlglayout {
 
-// A place and size in twips, relative to the parent.
-struct Twips {
-    int left, top, width, height;
-};
-void Place(QWidget* w, const Twips& at);
+// The dialogs' own kinds of control, placed in twips as
+// controls::PlaceTwips places any other.
 // A candy button in the glass look, Tahoma 9 pt.
-controls::CandyButton* Button(QWidget* parent, const QString& name, const QString& caption, const Twips& at);
+controls::CandyButton* Button(QWidget* parent, const QString& name, const QString& caption,
+                              const controls::TwipsRect& at);
 // A rounded frame panel filled white with a blue border.
-controls::GFXFrameX* Frame(QWidget* parent, const QString& name, const Twips& at);
+controls::GFXFrameX* Frame(QWidget* parent, const QString& name, const controls::TwipsRect& at);
 // A plain-text label that takes the size of its text.
 QLabel* Label(QWidget* parent, const QString& name, const QString& text, int left, int top);
 

@@ -13,9 +13,9 @@
 namespace {
 
 // Layout, in twips; the icon and the labels sit in the white area.
-constexpr dlglayout::Twips kClient{0, 0, 4140, 3060};
-constexpr dlglayout::Twips kPicture{240, 840, 3765, 1635};
-constexpr dlglayout::Twips kClose{2880, 2580, 1140, 390};
+constexpr controls::TwipsRect kClient{0, 0, 4140, 3060};
+constexpr controls::TwipsRect kPicture{240, 840, 3765, 1635};
+constexpr controls::TwipsRect kClose{2880, 2580, 1140, 390};
 constexpr int kIconPixels = 32;
 constexpr uint32_t kTextColour = 0x404040;
 
@@ -49,7 +49,7 @@ frmAbout::frmAbout(QWidget* parent) : FixedDialog(kClient.width, kClient.height,
     QPalette white = area->palette();
     white.setColor(QPalette::Window, Qt::white);
     area->setPalette(white);
-    dlglayout::Place(area, kPicture);
+    controls::PlaceTwips(area, kPicture);
     Picture1 = area;
 
     Image1 = new QLabel(Picture1);
@@ -60,7 +60,7 @@ frmAbout::frmAbout(QWidget* parent) : FixedDialog(kClient.width, kClient.height,
 
     Command1 = new QPushButton(QStringLiteral("&Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    dlglayout::Place(Command1, kClose);
+    controls::PlaceTwips(Command1, kClose);
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 
     Form_Load();

@@ -15,12 +15,12 @@
 namespace {
 
 // Layout, in twips; the label, the text box and "Default" sit in the panel.
-constexpr dlglayout::Twips kClient{0, 0, 8400, 4575};
-constexpr dlglayout::Twips kFrame{120, 120, 8175, 3795};
-constexpr dlglayout::Twips kText{120, 480, 6555, 375};
-constexpr dlglayout::Twips kDefault{6840, 480, 915, 315};
-constexpr dlglayout::Twips kOk{5640, 4020, 1215, 435};
-constexpr dlglayout::Twips kCancel{6960, 4020, 1215, 435};
+constexpr controls::TwipsRect kClient{0, 0, 8400, 4575};
+constexpr controls::TwipsRect kFrame{120, 120, 8175, 3795};
+constexpr controls::TwipsRect kText{120, 480, 6555, 375};
+constexpr controls::TwipsRect kDefault{6840, 480, 915, 315};
+constexpr controls::TwipsRect kOk{5640, 4020, 1215, 435};
+constexpr controls::TwipsRect kCancel{6960, 4020, 1215, 435};
 
 } // namespace
 
@@ -33,7 +33,7 @@ FrmSettings::FrmSettings(QWidget* parent) : FixedDialog(kClient.width, kClient.h
     Label1 = dlglayout::Label(GFXFrameX1, QStringLiteral("Label1"), QStringLiteral("Trim MP3 Tool Command"), 180, 240);
     txtTrimMP3 = new QLineEdit(GFXFrameX1);
     txtTrimMP3->setObjectName(QStringLiteral("txtTrimMP3"));
-    dlglayout::Place(txtTrimMP3, kText);
+    controls::PlaceTwips(txtTrimMP3, kText);
     cmdSearch = dlglayout::Button(GFXFrameX1, QStringLiteral("cmdSearch"), QStringLiteral("Default"), kDefault);
     cmdSearch->setToolTip(QStringLiteral("Restore the default"));
     cmdOk = dlglayout::Button(this, QStringLiteral("cmdOk"), QStringLiteral("  &OK"), kOk);

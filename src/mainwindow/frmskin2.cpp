@@ -15,11 +15,11 @@
 namespace {
 
 // Layout, in twips; the label and the theme list sit in the panel.
-constexpr dlglayout::Twips kClient{0, 0, 5670, 5235};
-constexpr dlglayout::Twips kFrame{120, 120, 5535, 1035};
-constexpr dlglayout::Twips kTheme{1620, 300, 3675, 315};
-constexpr dlglayout::Twips kList{120, 1200, 5415, 3375};
-constexpr dlglayout::Twips kOk{4260, 4680, 1215, 435};
+constexpr controls::TwipsRect kClient{0, 0, 5670, 5235};
+constexpr controls::TwipsRect kFrame{120, 120, 5535, 1035};
+constexpr controls::TwipsRect kTheme{1620, 300, 3675, 315};
+constexpr controls::TwipsRect kList{120, 1200, 5415, 3375};
+constexpr controls::TwipsRect kOk{4260, 4680, 1215, 435};
 
 const QString kNoSkin = QStringLiteral("{no skin}");
 
@@ -33,13 +33,13 @@ FrmSkin2::FrmSkin2(QWidget* parent) : FixedDialog(kClient.width, kClient.height,
     Label1 = dlglayout::Label(GFXFrameX1, QStringLiteral("Label1"), QStringLiteral("Theme :"), 180, 340);
     cmbTheme = new QComboBox(GFXFrameX1);
     cmbTheme->setObjectName(QStringLiteral("cmbTheme"));
-    dlglayout::Place(cmbTheme, kTheme);
+    controls::PlaceTwips(cmbTheme, kTheme);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     QPalette white = List1->palette();
     white.setColor(QPalette::Base, Qt::white);
     List1->setPalette(white);
-    dlglayout::Place(List1, kList);
+    controls::PlaceTwips(List1, kList);
     cmdOk = dlglayout::Button(this, QStringLiteral("cmdOk"), QStringLiteral("  &OK"), kOk);
 
     connect(cmdOk, &controls::CandyButton::Click, this,

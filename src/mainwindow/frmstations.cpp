@@ -324,10 +324,14 @@ void FrmStations::Update(int methodId, int idKey, const QString& strVal, uint32_
         platform::Raise(platform::ErrSubscript);
     Stations[idKey].LastDate = strVal;
     StationsChanged = true;
-    ::LynxGrid::RedrawSuspension hold(*LynxGrid);
     for (int32_t r = 0; r < LynxGrid->ItemCount(); ++r) {
         if (LynxGrid->ItemData(r) == idKey) {
-            ShowStationInRow(r, idKey);
+            // The row's cells change together and are drawn once, after.
+            {
+                ::LynxGrid::RedrawSuspension hold(*LynxGrid);
+                ShowStationInRow(r, idKey);
+            }
+            LynxGrid->RefreshView();
             break;
         }
     }

@@ -231,6 +231,10 @@ void FrmStations::ImportPlsFolder()
         return;
     const QString folder = QFileInfo(path).path();
     dialogFolder_ = folder;
+    // An edit still open is stored while its row's index still names its
+    // station: the refill after the import would commit it under the new
+    // numbering, into whichever station moved up to that index.
+    LynxGrid->CommitEdit();
     // Saves and reloads the station file itself (the stations are numbered
     // afresh); a failure stops it without a message.
     modStation::ImportPlaylistFolders(folder);

@@ -361,6 +361,37 @@ TEST_F(Commands, LoadPlsImportsEachSubfolderAsAGenrePastFilesThatCannotBeRead)
     EXPECT_EQ(StationCount, 3);
 }
 
+TEST_F(Commands, AnEditOpenDuringAnImportLandsInItsOwnStation)
+{
+    // The import saves and reads the catalogue back, so the stations after
+    // a deleted one move up; the edit still open in a row is its station's.
+    mwtest::InstallSavingHooks();
+    const QString root = qvtest::Home() + "/playlists";
+    WritePls(root + "/Rock/loud_64.pls", "http://127.0.0.1:9/loud", "Loud FM");
+    WritePls(root + "/top.pls", "http://127.0.0.1:9/top", "Top Level");
+    Load({{.name = "One"}, {.name = "Two"}, {.name = "Three"}, {.name = "Four"}});
+    FrmStations& w = Open();
+    LynxGrid& g = Grid();
+    g.GotoCell(1, C::ColStation);
+    Dialogs::PushAnswer(Dialogs::vbYes);
+    Click(w.cmdDel);
+    ASSERT_EQ(Names(), QStringList({"One", "Three", "Four"}));
+
+    g.GotoCell(1, C::ColStation);
+    gridtest::Key(&g, Qt::Key_Return, {}, QStringLiteral("\r"));
+    ASSERT_TRUE(g.Editing());
+    g.TextEditor()->selectAll();
+    QTest::keyClicks(g.TextEditor(), "Three edited");
+    Dialogs::PushPath(root + "/top.pls");
+    Click(w.cmdLoadPls);
+    EXPECT_EQ(Names(), QStringList({"One", "Three edited", "Four", "Loud FM"}));
+    w.close();
+    modStation::LoadStations();
+    ASSERT_EQ(StationCount, 4);
+    EXPECT_EQ(Stations[2].Name, "Three edited");
+    EXPECT_EQ(Stations[3].Name, "Four");
+}
+
 TEST_F(Commands, RecordAndListenNeedACurrentRow)
 {
     Load({{.name = "One"}});

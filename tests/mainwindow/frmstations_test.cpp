@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -302,6 +303,20 @@ TEST_F(MainWindowTest, UpdateFollowsTheStationAcrossSortsAndRenumberings)
     w.Update(1, 1, "2024-06-01 09:00", before);
     EXPECT_TRUE(Stations[1].LastDate.isEmpty());
     EXPECT_EQ(Column(C::ColLastDate), QStringList({"", ""}));
+}
+
+TEST_F(MainWindowTest, UpdateShowsTheReportedDateAtOnce)
+{
+    Load({{.name = "One"}, {.name = "Two"}});
+    FrmStations& w = Open();
+    LynxGrid& g = Grid();
+    const QImage before = g.viewport()->grab().toImage();
+    w.Update(1, 2, "2024-05-01 10:00", CatalogueGeneration);
+    const QImage shown = g.viewport()->grab().toImage();
+    EXPECT_FALSE(shown == before);
+    // What it shows is what it shows when drawn afresh.
+    g.RefreshView();
+    EXPECT_TRUE(shown == g.viewport()->grab().toImage());
 }
 
 TEST_F(MainWindowTest, CloseStoresTheOpenEditAndEditedRowsThenEndsTheProgram)

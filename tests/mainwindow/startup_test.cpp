@@ -97,6 +97,21 @@ TEST_F(StartupTest, LaterStartsKeepTheUsersFileAndItsFaults)
     }
 }
 
+TEST_F(StartupTest, AStationFileLeftOnlyAsItsBackupIsNoFirstStart)
+{
+    // The station file went missing, its backup did not: the starter
+    // catalogue must not take its place, or the next save would make the
+    // starter the backup and the user's last copy would be gone.
+    ShipStarterCatalogue();
+    const QByteArray mine = mwtest::CatalogueBytes({{.name = "Mine"}});
+    stationtest::WriteRaw(StationFile() + ".bck", mine);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_FALSE(QFile::exists(StationFile()));
+    StationsChanged = true; // a listen, a scan or an edit
+    modStation::SaveStations();
+    EXPECT_TRUE(ReadRaw(StationFile() + ".bck") == mine);
+}
+
 TEST_F(StartupTest, AShippedStationListWinsOverTheStarterCatalogue)
 {
     ShipStarterCatalogue();
