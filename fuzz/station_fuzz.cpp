@@ -7,8 +7,9 @@
 // damaged-file message is saved and loaded again; the second load must not
 // be damaged and must give back the same stations. What a save may change:
 // a text field is never written holding a CR, an LF or the separator the
-// file is saved with (each becomes a blank), and InfoUrl is read back
-// trimmed. Checked besides: no crash or sanitizer report.
+// file is saved with (each becomes a blank; the first of a name may be
+// another blank, so that its line does not read as a comment), and InfoUrl
+// is read back trimmed. Checked besides: no crash or sanitizer report.
 #include "app/globals.h"
 #include "app/modconst.h"
 #include "catalogue/station.h"
@@ -83,15 +84,20 @@ void CheckRoundTrip(const QByteArray& file)
     for (size_t i = 0; i < before.size(); ++i) {
         const StationRecord& a = before[i];
         const StationRecord& b = Stations.at(qsizetype(i) + 1);
-        auto text = [&](const char* field, const QString& was, const QString& is, bool trimmed) {
+        auto text = [&](const char* field, const QString& was, const QString& is, bool trimmed, bool name = false) {
             QString cleaned = Cleaned(was, newSeparator);
             if (trimmed)
                 cleaned = platform::Trim(cleaned);
-            if (is != was && is != cleaned)
+            // A name the cleaning leaves starting with a blank and then "#"
+            // gets another first character (a blank there would make its
+            // line a comment).
+            const bool otherFirst = name && !cleaned.isEmpty() && cleaned[0] == u' ' && is.size() == cleaned.size()
+                                    && is[0] != u' ' && QStringView(is).mid(1) == QStringView(cleaned).mid(1);
+            if (is != was && is != cleaned && !otherFirst)
                 Fail("station " + std::to_string(i + 1) + " " + field + ": \"" + Printable(was) + "\" came back as \""
                      + Printable(is) + "\" (separator \"" + Printable(readSeparator) + "\")");
         };
-        text("Name", a.Name, b.Name, false);
+        text("Name", a.Name, b.Name, false, true);
         text("Genre", a.Genre, b.Genre, false);
         text("BitRate", a.BitRate, b.BitRate, false);
         text("Format", a.Format, b.Format, false);
