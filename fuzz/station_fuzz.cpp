@@ -54,14 +54,17 @@ bool Load()
     return Dialogs::ShownBoxes().isEmpty();
 }
 
-// A text field as a save may write it: CR, LF and a separator that is not
-// the one it was read with become blanks.
-QString Cleaned(QString s, const QString& newSeparator)
+// A text field as a save may write it: CR and LF become blanks, and so does
+// every occurrence of the separator it is saved with, until none is left
+// (a blank may complete another one, as in "-----" and a blank). A text read
+// with that separator holds it only through such a blank.
+QString Cleaned(QString s, const QString& separator)
 {
-    if (!newSeparator.isEmpty())
-        s.replace(newSeparator, QStringLiteral(" "));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!separator.isEmpty() && separator != QLatin1String(" "))
+        while (s.contains(separator))
+            s.replace(separator, QStringLiteral(" "));
     return s;
 }
 
@@ -76,7 +79,6 @@ void CheckRoundTrip(const QByteArray& file)
     modStation::SaveStations();
     if (!Load())
         Fail("the saved file is damaged (separator \"" + Printable(readSeparator) + "\")");
-    const QString newSeparator = FieldSeparator == readSeparator ? QString() : FieldSeparator;
     if (size_t(StationCount) != before.size())
         Fail("saved " + std::to_string(before.size()) + " stations, read back " + std::to_string(StationCount)
              + " (separator \"" + Printable(readSeparator) + "\")");
@@ -85,7 +87,7 @@ void CheckRoundTrip(const QByteArray& file)
         const StationRecord& a = before[i];
         const StationRecord& b = Stations.at(qsizetype(i) + 1);
         auto text = [&](const char* field, const QString& was, const QString& is, bool trimmed, bool name = false) {
-            QString cleaned = Cleaned(was, newSeparator);
+            QString cleaned = Cleaned(was, FieldSeparator);
             if (trimmed)
                 cleaned = platform::Trim(cleaned);
             // A name the cleaning leaves starting with a blank and then "#"
