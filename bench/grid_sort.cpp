@@ -9,11 +9,15 @@
 // keys, not timed), and a crafted column: 80 % one value and 20 % distinct
 // smaller keys placed so that the middle entry of each range the quicksort
 // takes is the only smallest key left. The rows are put back in their first
-// order before each run of the crafted column.
+// order before each run of the crafted column. Last, texts of one character
+// each for 60,000 rows (at most the rows given), chosen to defeat the split
+// on characters with which the text kernel ranks its texts
+// (tests/support/split_adversary.h), with their values as numbers.
 //
 //   bench_grid_sort [rows] [runs]
 #include "grid/grid_sort_core.h"
 #include "grid/lynxgrid.h"
+#include "../tests/support/split_adversary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,10 +69,14 @@ int main(int argc, char** argv)
     std::printf("%-8s %-9s %9s %12s %8s %12s %8s %12s %8s\n", "kernel", "distinct", "Sort", "stable(+row)", "ratio",
                 "std (+row)", "ratio", "std (bare)", "ratio");
     const int crafted = -1;
-    for (const int distinct : {2, 6, rows, crafted}) {
+    const int craftedCharacters = -2;
+    for (const int distinct : {2, 6, rows, crafted, craftedCharacters}) {
         std::mt19937 rng(42);
         std::vector<int> value(static_cast<size_t>(rows));
-        if (distinct == crafted) {
+        const bool firstOrder = distinct == crafted || distinct == craftedCharacters;
+        if (distinct == craftedCharacters) {
+            value = splitadversary::Values(std::min(rows, 60000));
+        } else if (distinct == crafted) {
             value = CraftedValues(rows);
         } else if (distinct == rows) {
             for (int i = 0; i < rows; ++i)
@@ -89,11 +97,14 @@ int main(int argc, char** argv)
         g.AddColumn(QStringLiteral("Shuffle"), 80, 4, 0);
         g.AddColumn(QStringLiteral("First"), 80, 4, 0);
         g.setRedraw(false);
-        for (int i = 0; i < rows; ++i) {
+        const int count = int(value.size());
+        for (int i = 0; i < count; ++i) {
             const QString v = QString::number(value[size_t(i)]);
             // The crafted texts keep the order of their numbers.
-            const QString text = distinct == crafted ? v.rightJustified(7, QLatin1Char('0')) : v;
-            g.AddItem(QStringLiteral("Genre ") + text + QLatin1Char('\t') + v + QLatin1Char('\t') + QLatin1Char('\t')
+            QString text = QStringLiteral("Genre ") + (distinct == crafted ? v.rightJustified(7, QLatin1Char('0')) : v);
+            if (distinct == craftedCharacters)
+                text = QChar(char16_t(0x100 + value[size_t(i)]));
+            g.AddItem(text + QLatin1Char('\t') + v + QLatin1Char('\t') + QLatin1Char('\t')
                       + QString::number(i).rightJustified(7, QLatin1Char('0')));
         }
         g.setRedraw(true);
@@ -101,12 +112,12 @@ int main(int argc, char** argv)
         for (const int col : {0, 1}) {
             std::vector<double> grid, stable, paired, bare;
             for (int run = 0; run < runs; ++run) {
-                if (distinct == crafted) {
+                if (firstOrder) {
                     g.Sort(3, 1); // the first order again
                 } else {
                     std::shuffle(shuffleKey.begin(), shuffleKey.end(), rng);
                     g.setRedraw(false);
-                    for (int r = 0; r < rows; ++r)
+                    for (int r = 0; r < count; ++r)
                         g.setCellText(r, 2, QString::number(shuffleKey[size_t(r)]).rightJustified(7, QLatin1Char('0')));
                     g.setRedraw(true);
                     g.Sort(2, 1);
@@ -117,7 +128,7 @@ int main(int argc, char** argv)
                 std::vector<std::pair<double, int>> numbers;
                 texts.reserve(size_t(rows));
                 numbers.reserve(size_t(rows));
-                for (int r = 0; r < rows; ++r) {
+                for (int r = 0; r < count; ++r) {
                     texts.emplace_back(g.CellText(r, col), r);
                     numbers.emplace_back(texts.back().first.toDouble(), r);
                 }
@@ -160,7 +171,9 @@ int main(int argc, char** argv)
             }
             const double a = Median(grid), s = Median(stable), b = Median(paired), c = Median(bare);
             char label[16];
-            if (distinct == crafted)
+            if (distinct == craftedCharacters)
+                std::snprintf(label, sizeof label, "crafted%d", count / 1000);
+            else if (distinct == crafted)
                 std::snprintf(label, sizeof label, "crafted");
             else
                 std::snprintf(label, sizeof label, "%d", distinct);

@@ -7,8 +7,9 @@
 // damaged-file message is saved and loaded again; the second load must not
 // be damaged and must give back the same stations. What a save may change:
 // a text field is never written holding a CR, an LF or the separator the
-// file is saved with (each becomes a blank), and InfoUrl is read back
-// trimmed. Checked besides: no crash or sanitizer report.
+// file is saved with (each becomes a blank; the first of a name may be
+// another blank, so that its line does not read as a comment), and InfoUrl
+// is read back trimmed. Checked besides: no crash or sanitizer report.
 #include "app/globals.h"
 #include "app/modconst.h"
 #include "catalogue/station.h"
@@ -53,14 +54,17 @@ bool Load()
     return Dialogs::ShownBoxes().isEmpty();
 }
 
-// A text field as a save may write it: CR, LF and a separator that is not
-// the one it was read with become blanks.
-QString Cleaned(QString s, const QString& newSeparator)
+// A text field as a save may write it: CR and LF become blanks, and so does
+// every occurrence of the separator it is saved with, until none is left
+// (a blank may complete another one, as in "-----" and a blank). A text read
+// with that separator holds it only through such a blank.
+QString Cleaned(QString s, const QString& separator)
 {
-    if (!newSeparator.isEmpty())
-        s.replace(newSeparator, QStringLiteral(" "));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!separator.isEmpty() && separator != QLatin1String(" "))
+        while (s.contains(separator))
+            s.replace(separator, QStringLiteral(" "));
     return s;
 }
 
@@ -75,7 +79,6 @@ void CheckRoundTrip(const QByteArray& file)
     modStation::SaveStations();
     if (!Load())
         Fail("the saved file is damaged (separator \"" + Printable(readSeparator) + "\")");
-    const QString newSeparator = FieldSeparator == readSeparator ? QString() : FieldSeparator;
     if (size_t(StationCount) != before.size())
         Fail("saved " + std::to_string(before.size()) + " stations, read back " + std::to_string(StationCount)
              + " (separator \"" + Printable(readSeparator) + "\")");
@@ -83,15 +86,20 @@ void CheckRoundTrip(const QByteArray& file)
     for (size_t i = 0; i < before.size(); ++i) {
         const StationRecord& a = before[i];
         const StationRecord& b = Stations.at(qsizetype(i) + 1);
-        auto text = [&](const char* field, const QString& was, const QString& is, bool trimmed) {
-            QString cleaned = Cleaned(was, newSeparator);
+        auto text = [&](const char* field, const QString& was, const QString& is, bool trimmed, bool name = false) {
+            QString cleaned = Cleaned(was, FieldSeparator);
             if (trimmed)
                 cleaned = platform::Trim(cleaned);
-            if (is != was && is != cleaned)
+            // A name the cleaning leaves starting with a blank and then "#"
+            // gets another first character (a blank there would make its
+            // line a comment).
+            const bool otherFirst = name && !cleaned.isEmpty() && cleaned[0] == u' ' && is.size() == cleaned.size()
+                                    && is[0] != u' ' && QStringView(is).mid(1) == QStringView(cleaned).mid(1);
+            if (is != was && is != cleaned && !otherFirst)
                 Fail("station " + std::to_string(i + 1) + " " + field + ": \"" + Printable(was) + "\" came back as \""
                      + Printable(is) + "\" (separator \"" + Printable(readSeparator) + "\")");
         };
-        text("Name", a.Name, b.Name, false);
+        text("Name", a.Name, b.Name, false, true);
         text("Genre", a.Genre, b.Genre, false);
         text("BitRate", a.BitRate, b.BitRate, false);
         text("Format", a.Format, b.Format, false);

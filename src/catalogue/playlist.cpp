@@ -107,7 +107,7 @@ bool ReadFirstEntry(const QString& path, PlsEntry& entry)
     QString title = ImportValue(lines.at(3));
     if (title.indexOf(QLatin1Char(')'), 1) >= 0)
         title = title.mid(title.indexOf(QLatin1Char(')')) + 1);
-    entry.title = CleanStationText(MakeSafeStationName(title));
+    entry.title = CleanStationName(MakeSafeStationName(title));
     return true;
 }
 

@@ -87,6 +87,16 @@ bool IsSkippedLine(QStringView line)
     return true;
 }
 
+// The first character that is not a blank or a tab (the reader makes tabs
+// blanks before it looks for comments); 0 when there is none.
+char16_t FirstNonBlank(QStringView text)
+{
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t')
+            return c.unicode();
+    return 0;
+}
+
 constexpr int kMaxFields = 12;
 
 // Splits the line at the separator, left to right without overlap, keeping
@@ -386,7 +396,10 @@ void PutField(TextWriter& text, const QString& field, QStringView sep)
 
 void PutStationLine(TextWriter& text, const StationRecord& r, QStringView sep)
 {
-    PutField(text, r.Name, sep);
+    if (MayNeedCleaning(r.Name, sep.front().unicode()))
+        text.put(CleanNameText(r.Name, sep));
+    else
+        text.put(r.Name);
     text.put(sep);
     PutField(text, r.Genre, sep);
     text.put(sep);
@@ -472,10 +485,36 @@ QString CleanFieldText(const QString& text, QStringView sep)
     return out;
 }
 
+QString CleanNameText(const QString& text, QStringView sep)
+{
+    QString out = CleanFieldText(text, sep);
+    // A station line whose first character after blanks is "#" reads as a
+    // comment: the blanks made above must not bring a "#" to the front of a
+    // name that did not begin with one. The name then begins with a blank
+    // (a kept one or a made one), which becomes a no-break blank, or
+    // another that the separator does not hold.
+    if (FirstNonBlank(out) == u'#' && FirstNonBlank(text) != u'#') {
+        const bool withSep = !sep.isEmpty() && sep != u" ";
+        for (const char16_t blank : {u'\u00A0', u'\u2007', u'_'}) {
+            out[0] = QChar(blank);
+            if (!withSep || !out.contains(sep))
+                return out;
+        }
+        out[0] = u' '; // a separator that holds all three: the line is a comment
+    }
+    return out;
+}
+
 QString CleanStationText(const QString& text)
 {
     const QString sep = SeparatorInUse();
     return MayNeedCleaning(text, sep.front().unicode()) ? CleanFieldText(text, sep) : text;
+}
+
+QString CleanStationName(const QString& text)
+{
+    const QString sep = SeparatorInUse();
+    return MayNeedCleaning(text, sep.front().unicode()) ? CleanNameText(text, sep) : text;
 }
 
 void AddCategory(StationCategories& collection, const QString& category) { collection.add(category); }

@@ -79,7 +79,8 @@ void LoadStations();
 // after keeping the previous file under the same path with ".bck" appended.
 // The file is replaced atomically: on failure the old file stays as it was.
 // The file has no escaping, so every line must split back into exactly the
-// fields written: text fields are stored through CleanFieldText, and a
+// fields written: text fields are stored through CleanFieldText (the name
+// through CleanNameText), and a
 // FieldSeparator that is not IsSafeSeparator is replaced by "±" first.
 // Failures raise platform::Error.
 void SaveStations();
@@ -95,9 +96,17 @@ QString SeparatorInUse();
 // The text with every CR, LF and tab, and then every occurrence of the
 // separator, replaced by a blank, until none is left.
 QString CleanFieldText(const QString& text, QStringView separator);
+// CleanFieldText for a station's name, which starts its line: when the
+// blanks made bring a "#" to the front (after blanks) of a name that did not
+// begin with one, its first blank becomes a no-break blank (U+2007 or "_"
+// when the separator holds it), so that the line does not turn into a
+// comment.
+QString CleanNameText(const QString& text, QStringView separator);
 // CleanFieldText with SeparatorInUse(): what a text stored in the catalogue
 // becomes at the next save and load. The imports store their texts so.
 QString CleanStationText(const QString& text);
+// CleanNameText with SeparatorInUse(), for the names the imports store.
+QString CleanStationName(const QString& text);
 
 // Adds the text to the collection; a duplicate in any letter case is ignored.
 void AddCategory(StationCategories& collection, const QString& category);

@@ -39,7 +39,10 @@ inline bool TextLess(QStringView a, QStringView b)
 
 // Texts sorted by character code with a three-way radix quicksort: each
 // pass splits on the character at one depth, so long shared beginnings are
-// read once rather than at every comparison.
+// read once rather than at every comparison. The pivot is the median of
+// three characters, which texts can be chosen to defeat (each split then
+// sends off only a few of them): a range split more than twice log2 of its
+// size times at one depth is sorted by comparisons from that depth instead.
 struct TextItem {
     const char16_t* p;
     int32_t len;
@@ -54,8 +57,15 @@ void SortTexts(std::vector<TextItem>& items)
     struct Span {
         size_t from, to; // half-open
         int32_t depth;
+        int32_t splits; // left at this depth
     };
-    std::vector<Span> stack{{0, items.size(), 0}};
+    const auto splitsFor = [](size_t n) {
+        int32_t log2 = 0;
+        for (; n > 1; n >>= 1)
+            ++log2;
+        return 2 * log2;
+    };
+    std::vector<Span> stack{{0, items.size(), 0, splitsFor(items.size())}};
     while (!stack.empty()) {
         Span s = stack.back();
         stack.pop_back();
@@ -73,6 +83,12 @@ void SortTexts(std::vector<TextItem>& items)
                 }
                 break;
             }
+            if (s.splits <= 0) {
+                const int32_t d = s.depth;
+                std::sort(items.begin() + std::ptrdiff_t(s.from), items.begin() + std::ptrdiff_t(s.to),
+                          [d](const TextItem& x, const TextItem& y) { return TextLess(x.view().mid(d), y.view().mid(d)); });
+                break;
+            }
             // Pivot: the median of three characters.
             const size_t mid = s.from + (s.to - s.from) / 2;
             int32_t a = items[s.from].At(s.depth), b = items[mid].At(s.depth), c = items[s.to - 1].At(s.depth);
@@ -88,12 +104,12 @@ void SortTexts(std::vector<TextItem>& items)
                     ++i;
             }
             if (lt - s.from > 1)
-                stack.push_back({s.from, lt, s.depth});
+                stack.push_back({s.from, lt, s.depth, s.splits - 1});
             if (s.to - gt > 1)
-                stack.push_back({gt, s.to, s.depth});
+                stack.push_back({gt, s.to, s.depth, s.splits - 1});
             if (pivot == 0)
                 break; // the equal part ended together: all alike
-            s = {lt, gt, s.depth + 1};
+            s = {lt, gt, s.depth + 1, splitsFor(gt - lt)};
         }
     }
 }

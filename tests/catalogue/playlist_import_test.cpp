@@ -214,6 +214,19 @@ TEST_F(PlaylistImportTest, SeparatorsAndLineBreaksInImportedTextsLoseNoStation)
     EXPECT_EQ(Stations[5].Name, QStringLiteral("On Air   Now"));
 }
 
+TEST_F(PlaylistImportTest, AnImportedNameThatDoesNotBeginWithANumberSignIsNotMadeACommentLine)
+{
+    // The CR after the listener counts becomes a blank; a blank before "#"
+    // would make the station's line a comment, lost at the import's reload.
+    Write(QStringLiteral("Hits/a.pls"), Playlist("http://a/", "(#1 - 1/9)\r#1 Hits"));
+    Write(QStringLiteral("Hits/b.pls"), Playlist("http://b/", "Next"));
+
+    ImportPlaylistFolders(root);
+    ASSERT_EQ(StationCount, 2);
+    EXPECT_EQ(Stations[1].Name, QString::fromUtf16(u"\u00A0#1 Hits"));
+    EXPECT_EQ(Stations[2].Name, QStringLiteral("Next"));
+}
+
 TEST_F(PlaylistImportTest, AFailedFolderImportKeepsItsStationsAndMarksTheCatalogueChanged)
 {
     Write(QStringLiteral("Rock/Loud_64.pls"), Playlist("http://loud/", "Loud"));

@@ -311,6 +311,14 @@ TEST_F(StationFileTest, SavesAlwaysSplitBackIntoTheirFields)
         {"\"\u00B1\" and line breaks in texts, default separator", "",
          with([](auto& r) { r.Name = "Hits \u00B1 Classics"; r.CallSign = "a\r\nb"; r.OutputFile = "\n"; }), Q(kPm),
          with([](auto& r) { r.Name = "Hits   Classics"; r.CallSign = "a  b"; r.OutputFile = " "; })},
+        // A name that does not begin with "#" must not be made to: its line
+        // would read back as a comment. The first blank is a no-break one.
+        {"a line break before \"#\" in a name", "|", with([](auto& r) { r.Name = "\r#1 Hits"; }), "|",
+         with([](auto& r) { r.Name = "\u00A0#1 Hits"; })},
+        {"blanks, a tab and a separator before \"#\" in a name", "", with([](auto& r) { r.Name = " \t\u00B1#x"; }),
+         Q(kPm), with([](auto& r) { r.Name = "\u00A0  #x"; })},
+        {"the no-break blank is the separator", "\u00A0", with([](auto& r) { r.Name = "\n#x"; }), "\u00A0",
+         with([](auto& r) { r.Name = "\u2007#x"; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

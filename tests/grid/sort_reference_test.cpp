@@ -5,6 +5,7 @@
 #include "grid/grid_sort_values.h"
 #include "grid/lynxgrid.h"
 #include "platform/text.h"
+#include "support/split_adversary.h"
 
 #include <QDate>
 #include <QLocale>
@@ -338,6 +339,32 @@ TEST(GridSortReference, LongRunsOfEqualKeysSortInOneGo)
     std::vector<int32_t> check = order;
     std::sort(check.begin(), check.end());
     EXPECT_EQ(check, sorted);
+}
+
+TEST(GridSortReference, TextsThatDefeatTheCharacterSplitGiveTheLiteralOrder)
+{
+    // Splits that each send off only a few texts end in a sort by
+    // comparisons: here after a first character all texts share, and with
+    // texts that only a character beyond the crafted one tells apart.
+    const int n = 3000;
+    const std::vector<int> crafted = splitadversary::Values(n);
+    LynxGrid g;
+    g.setScaleUnits(3);
+    g.AddColumn(QString(), 50, 4, 0);
+    std::vector<RowValues> values;
+    for (int r = 0; r < n; ++r) {
+        const QString text = QStringLiteral("x") + QChar(char16_t(0x100 + crafted[size_t(r)]))
+                             + (r % 3 ? QStringLiteral("b") : QString());
+        g.AddItem(text);
+        values.push_back({text, false});
+    }
+    for (int dir : {1, 0}) {
+        std::vector<int32_t> expected(g.Model().RowOrder.begin(), g.Model().RowOrder.begin() + n);
+        Reference(expected, 0, n - 1, Rule(0, dir == 1, values));
+        g.Sort(0, dir);
+        const std::vector<int32_t> got(g.Model().RowOrder.begin(), g.Model().RowOrder.begin() + n);
+        ASSERT_EQ(got, expected) << dir;
+    }
 }
 
 TEST(GridSortReference, ColumnsWhoseFirstRowsHoldFewValues)
