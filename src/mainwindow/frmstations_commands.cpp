@@ -237,7 +237,13 @@ void FrmStations::ImportPlsFolder()
     LynxGrid->CommitEdit();
     // Saves and reloads the station file itself (the stations are numbered
     // afresh); a failure stops it without a message.
+    const uint32_t generation = CatalogueGeneration;
     modStation::ImportPlaylistFolders(folder);
+    // The rows still name their stations by the old numbers: they go before
+    // the clicks that waited for the import are handled, or such a click
+    // would store its row into whichever station took that number.
+    if (CatalogueGeneration != generation)
+        LynxGrid->Clear();
     QPointer<FrmStations> alive(this);
     QCoreApplication::processEvents();
     if (alive)

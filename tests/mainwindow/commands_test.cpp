@@ -29,11 +29,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 
@@ -82,6 +84,24 @@ protected:
         MainWindowTest::TearDown();
         platform::Clock::SetInstance(nullptr);
     }
+    // Four stations, the second deleted in the window, so the folder import
+    // that follows numbers the last two afresh; importChoice is the playlist
+    // to choose in its dialog (one new station, "Loud FM").
+    void OpenWithADeletedStationAndAPlaylistFolder()
+    {
+        mwtest::InstallSavingHooks();
+        const QString root = qvtest::Home() + "/playlists";
+        WritePls(root + "/Rock/loud_64.pls", "http://127.0.0.1:9/loud", "Loud FM");
+        importChoice = root + "/top.pls";
+        WritePls(importChoice, "http://127.0.0.1:9/top", "Top Level");
+        Load({{.name = "One"}, {.name = "Two"}, {.name = "Three"}, {.name = "Four"}});
+        Open();
+        Grid().GotoCell(1, C::ColStation);
+        Dialogs::PushAnswer(Dialogs::vbYes);
+        Click(window->cmdDel);
+        ASSERT_EQ(Names(), QStringList({"One", "Three", "Four"}));
+    }
+    QString importChoice;
     qvtest::FakeMediaPlayer& Embedded() const { return *qobject_cast<qvtest::FakeMediaPlayer*>(window->wmp1); }
 
     mwtest::ScriptedClock clock; // for the scan's waits
@@ -365,24 +385,16 @@ TEST_F(Commands, AnEditOpenDuringAnImportLandsInItsOwnStation)
 {
     // The import saves and reads the catalogue back, so the stations after
     // a deleted one move up; the edit still open in a row is its station's.
-    mwtest::InstallSavingHooks();
-    const QString root = qvtest::Home() + "/playlists";
-    WritePls(root + "/Rock/loud_64.pls", "http://127.0.0.1:9/loud", "Loud FM");
-    WritePls(root + "/top.pls", "http://127.0.0.1:9/top", "Top Level");
-    Load({{.name = "One"}, {.name = "Two"}, {.name = "Three"}, {.name = "Four"}});
-    FrmStations& w = Open();
+    ASSERT_NO_FATAL_FAILURE(OpenWithADeletedStationAndAPlaylistFolder());
+    FrmStations& w = *window;
     LynxGrid& g = Grid();
-    g.GotoCell(1, C::ColStation);
-    Dialogs::PushAnswer(Dialogs::vbYes);
-    Click(w.cmdDel);
-    ASSERT_EQ(Names(), QStringList({"One", "Three", "Four"}));
 
     g.GotoCell(1, C::ColStation);
     gridtest::Key(&g, Qt::Key_Return, {}, QStringLiteral("\r"));
     ASSERT_TRUE(g.Editing());
     g.TextEditor()->selectAll();
     QTest::keyClicks(g.TextEditor(), "Three edited");
-    Dialogs::PushPath(root + "/top.pls");
+    Dialogs::PushPath(importChoice);
     Click(w.cmdLoadPls);
     EXPECT_EQ(Names(), QStringList({"One", "Three edited", "Four", "Loud FM"}));
     w.close();
@@ -390,6 +402,32 @@ TEST_F(Commands, AnEditOpenDuringAnImportLandsInItsOwnStation)
     ASSERT_EQ(StationCount, 4);
     EXPECT_EQ(Stations[2].Name, "Three edited");
     EXPECT_EQ(Stations[3].Name, "Four");
+}
+
+TEST_F(Commands, AClickWaitingForTheImportNeverStoresARowIntoARenumberedStation)
+{
+    // The import numbers the stations afresh (the deleted one is gone); a
+    // check-box click made while it ran is handled after it, before the
+    // refill, and must not store its row under the row's old number.
+    ASSERT_NO_FATAL_FAILURE(OpenWithADeletedStationAndAPlaylistFolder());
+    FrmStations& w = *window;
+    LynxGrid& g = Grid();
+
+    const QPointF box = mwtest::CheckBoxPoint(g, 1, C::ColSingle); // "Three", station 3 until the import
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(g.viewport(),
+                                    new QMouseEvent(type, box, g.viewport()->mapToGlobal(box), Qt::LeftButton,
+                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                    {}));
+    Dialogs::PushPath(importChoice);
+    w.cmdLoadPls_Click();
+    EXPECT_EQ(Names(), QStringList({"One", "Three", "Four", "Loud FM"}));
+    w.close();
+    modStation::LoadStations();
+    QStringList saved;
+    for (int32_t i = 1; i <= StationCount; ++i)
+        saved << Stations[i].Name;
+    EXPECT_EQ(saved, QStringList({"One", "Three", "Four", "Loud FM"}));
 }
 
 TEST_F(Commands, RecordAndListenNeedACurrentRow)
