@@ -92,7 +92,8 @@ bool FrmStations::PlaySelectedStation()
     CurrentStreamUrl = s.StreamURL;
     CurrentStationName = s.Name;
     wmp1->currentPlaylist().clear();
-    emptiedForPlay_ = true;
+    // Its stop is still to be reported, or was already.
+    emptiedForPlay_ = wmp1->playState() == MediaPlayer::psStopped;
     if (CurrentStreamUrl.isEmpty()) {
         ucPlayBar1->setCaption(QStringLiteral("Not StreamUrl Defined for: & ") + CurrentStationName);
         return false;
@@ -176,11 +177,12 @@ void FrmStations::wmp1_PlayStateChange(int NewState)
         // The stop that emptying the player for a new play reports comes
         // after what that play showed (a playlist on its way, a station
         // without address, a playlist that could not be asked for): it
-        // resets nothing.
-        if (c.stopPlayer && emptiedForPlay_) {
-            emptiedForPlay_ = false;
-        } else if (c.stopPlayer && !playlistPending_) {
-            StopPlayer();
+        // resets nothing. Any later stop does.
+        const bool emptiedStop = c.stopPlayer && emptiedForPlay_;
+        emptiedForPlay_ = false;
+        if (c.stopPlayer) {
+            if (!emptiedStop && !playlistPending_)
+                StopPlayer();
         } else if (c.change) {
             ucPlayBar1->setCaption(c.text);
         }

@@ -201,8 +201,7 @@ TEST_F(Player, TheStopOfEmptyingThePlayerLeavesTheFailureCaption)
         Settle();
         EXPECT_TRUE(Caption().startsWith(c.caption)) << Caption().toStdString();
         EXPECT_EQ(window->wmp1->playState(), MediaPlayer::psStopped);
-        // A stop of a station opened later resets the bar again.
-        PlayRow(0);
+        // A later stop resets the bar.
         Report(MediaPlayer::psPlaying);
         Report(MediaPlayer::psStopped);
         EXPECT_EQ(Caption(), QString());
