@@ -57,9 +57,9 @@ void FixedDialog::showEvent(QShowEvent* event)
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
-    if (centred_ || !screen())
+    // Each showing loads the dialog afresh, centred again.
+    if (event->spontaneous() || !screen())
         return;
-    centred_ = true;
     QRect r = rect();
     r.moveCenter(screen()->availableGeometry().center());
     move(r.topLeft());

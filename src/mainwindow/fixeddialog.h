@@ -27,7 +27,6 @@ protected:
 
 private:
     bool escapeDown_ = false; // Esc went down in this window, so its release is ours
-    bool centred_ = false;
 };
 
 namespace dlglayout {

@@ -242,6 +242,7 @@ private:
     bool scanning_ = false;
     uint64_t scanSerial_ = 0;        // the scan that owns scanning_
     bool playlistPending_ = false;   // a "PLSPLAYMAIN" download is under way
+    bool emptiedForPlay_ = false;    // PlaySelectedStation emptied the player and opened nothing yet
     int32_t playingStation_ = 0;     // the station PlaySelectedStation took
     int32_t openedStation_ = 0;      // the station the player was last opened on
     uint64_t openSerial_ = 0;        // counts OpenStream calls

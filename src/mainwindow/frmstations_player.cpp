@@ -92,6 +92,8 @@ bool FrmStations::PlaySelectedStation()
     CurrentStreamUrl = s.StreamURL;
     CurrentStationName = s.Name;
     wmp1->currentPlaylist().clear();
+    // Its stop is still to be reported, or was already.
+    emptiedForPlay_ = wmp1->playState() == MediaPlayer::psStopped;
     if (CurrentStreamUrl.isEmpty()) {
         ucPlayBar1->setCaption(QStringLiteral("Not StreamUrl Defined for: & ") + CurrentStationName);
         return false;
@@ -109,6 +111,7 @@ bool FrmStations::PlaySelectedStation()
 void FrmStations::OpenStream(const QString& address)
 {
     ++openSerial_;
+    emptiedForPlay_ = false;
     openedStation_ = playingStation_;
     reportedState_ = -1;
     wmp1->setURL(address);
@@ -171,10 +174,17 @@ void FrmStations::wmp1_PlayStateChange(int NewState)
     platform::Guarded("FrmStations::wmp1_PlayStateChange", [&] {
         reportedState_ = NewState;
         const mainwindow::StateCaption c = mainwindow::PlayStateCaption(NewState, CurrentStationName);
-        // Emptying the player for a playlist still on its way is no stop.
-        if (c.stopPlayer && !playlistPending_)
-            StopPlayer();
-        else if (c.change)
+        // The stop that emptying the player for a new play reports comes
+        // after what that play showed (a playlist on its way, a station
+        // without address, a playlist that could not be asked for): it
+        // resets nothing. Any later stop does.
+        const bool emptiedStop = c.stopPlayer && emptiedForPlay_;
+        emptiedForPlay_ = false;
+        if (c.stopPlayer) {
+            if (!emptiedStop && !playlistPending_)
+                StopPlayer();
+        } else if (c.change) {
             ucPlayBar1->setCaption(c.text);
+        }
     });
 }

@@ -7,6 +7,7 @@
 #include "support/skins_helpers.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,4 +95,20 @@ TEST(Settings, EscAndTheCloseBoxChangeNothing)
         EXPECT_EQ(TrimMP3Tool, "kept") << target;
         EXPECT_EQ(GetConfig("TrimMP3Tool"), "kept") << target;
     }
+}
+
+TEST(Settings, EveryShowingIsCentredOnTheScreen)
+{
+    // The one dialog is loaded afresh each time, so a place the user gave
+    // it last time is not kept. (A few pixels for the window frame.)
+    QPoint offCentre[2];
+    for (QPoint& offset : offCentre) {
+        ShowSettings([&](FrmSettings& d) {
+            offset = d.frameGeometry().center() - d.screen()->availableGeometry().center();
+            d.move(d.pos() + QPoint(150, 90));
+            Click(d.cmdCancel);
+        });
+    }
+    for (const QPoint& offset : offCentre)
+        EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }

@@ -179,6 +179,36 @@ TEST_F(Player, WithoutARowOrAnAddressNothingPlays)
     EXPECT_TRUE(Opened().isEmpty());
 }
 
+TEST_F(Player, TheStopOfEmptyingThePlayerLeavesTheFailureCaption)
+{
+    // Played after a station that plays: emptying the player reports a stop
+    // after the failure is shown.
+    const struct {
+        QString stream;
+        QString caption; // its start
+    } cases[] = {
+        {"", "Not StreamUrl Defined for: & Beta"},
+        {"ftp://127.0.0.1/x.pls", "PLS error: 5: "},
+    };
+    for (const auto& c : cases) {
+        Load({{.name = "Alpha", .stream = "http://127.0.0.1:9/a"}, {.name = "Beta", .stream = c.stream}});
+        if (!window)
+            Open();
+        window->FillGrid();
+        PlayRow(0);
+        Report(MediaPlayer::psPlaying);
+        PlayRow(1);
+        Settle();
+        EXPECT_TRUE(Caption().startsWith(c.caption)) << Caption().toStdString();
+        EXPECT_EQ(window->wmp1->playState(), MediaPlayer::psStopped);
+        // A later stop resets the bar.
+        Report(MediaPlayer::psPlaying);
+        Report(MediaPlayer::psStopped);
+        EXPECT_EQ(Caption(), QString());
+        EXPECT_FALSE(BarPlaying());
+    }
+}
+
 TEST_F(Player, ThePlaySymbolPlaysItsRowsStation)
 {
     Load({{.name = "Alpha", .stream = "http://127.0.0.1:9/a"}, {.name = "Beta", .stream = "http://127.0.0.1:9/b"}});
