@@ -210,6 +210,7 @@ TEST_F(SystemdTest, HostileStationNames)
         "tab\tand 'quotes' ; | & > <",
         QString(300, QChar(0x263A)),
         "Ünïcødé Ràdiø",
+        QString::fromUtf8("\u00a0Radio\u2028"), // blanks that are not ASCII
     };
     const QStringList allowedKeys = {"Description", "Type", "ExecStart", "WorkingDirectory", "Environment", "TimeoutStartSec",
                                      "ExecStopPost", "OnCalendar", "AccuracySec", "Persistent", "WantedBy"};
