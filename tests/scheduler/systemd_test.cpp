@@ -467,6 +467,12 @@ TEST_F(SystemdTest, FailuresAreTheSchedulersErrors)
     SetSystemctlRunner(nullptr);
     Schedule unreachable;
     EXPECT_EQ(ErrorOf([&] { unreachable.CreateTask("U"); }).number, SCHED_E_SERVICE_NOT_RUNNING);
+    // It left nothing behind: the name is free once systemd answers.
+    EXPECT_FALSE(QFileInfo::exists(SystemdBackend(options).ServicePath("U")));
+    SetSystemctlRunner(runner);
+    runner->answer = nullptr;
+    EXPECT_EQ(Schedule().CreateTask("U")->Name(), "U");
+    SetSystemctlRunner(nullptr);
 
     // Only this computer's tasks.
     EXPECT_EQ(ErrorOf([&] { s.setTargetComputer("\\\\elsewhere"); }).number, HR_BAD_NETPATH);
