@@ -11,18 +11,6 @@ namespace {
 bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
 
-// Whitespace at either end of a line or value goes as systemd strips it:
-// only blanks, tabs and line ends, never other Unicode spaces.
-QString TrimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && IsBlank(s[from]))
-        ++from;
-    while (to > from && IsBlank(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
-}
-
 QString Hex2(unsigned v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); }
 
 // Reads one C escape after a backslash at text[i] (i points at the letter);
@@ -309,7 +297,8 @@ UnitFile UnitFile::Parse(const QString& text)
             line = pending + line;
             pending.clear();
         }
-        const QString t = TrimBlanks(line);
+        // systemd strips only blanks, tabs and line ends, never other spaces.
+        const QString t = platform::TrimBlanksAndLineEnds(line);
         if (t.isEmpty() || t.startsWith(QLatin1Char('#')) || t.startsWith(QLatin1Char(';')))
             continue;
         if (t.endsWith(QLatin1Char('\\'))) {
@@ -323,7 +312,7 @@ UnitFile UnitFile::Parse(const QString& text)
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        file.Add(section, TrimBlanks(t.left(eq)), TrimBlanks(t.mid(eq + 1)));
+        file.Add(section, platform::TrimBlanksAndLineEnds(t.left(eq)), platform::TrimBlanksAndLineEnds(t.mid(eq + 1)));
     }
     return file;
 }
