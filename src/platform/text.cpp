@@ -26,6 +26,17 @@ QString RTrim(const QString& s)
 
 QString Trim(const QString& s) { return LTrim(RTrim(s)); }
 
+QString TrimBlanksAndLineEnds(const QString& s)
+{
+    auto edge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype a = 0, b = s.size();
+    while (a < b && edge(s[a]))
+        ++a;
+    while (b > a && edge(s[b - 1]))
+        --b;
+    return s.mid(a, b - a);
+}
+
 QStringList Split(const QString& s, const QString& separator)
 {
     if (separator.isEmpty())

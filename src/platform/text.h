@@ -17,6 +17,9 @@ namespace platform {
 QString Trim(const QString& s);
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
+// Remove blanks, tabs, CR and LF (nothing else) at either end, the way
+// network protocols and systemd strip their values.
+QString TrimBlanksAndLineEnds(const QString& s);
 
 // Split at a separator of any length, left to right, without overlap.
 // An empty separator gives the whole text as one field; an empty text gives

@@ -502,7 +502,9 @@ void FrmQV::cmdSchedule_Click()
         }))
         return;
     auto step = [where](auto&& f) { platform::Guarded(where, f); };
-    step([&] { task->setApplicationName(QFileInfo(platform::ExecutablePath()).fileName()); });
+    // The task names the program as "<name>.exe"; the service runs this
+    // executable by its full path.
+    step([&] { task->setApplicationName(QFileInfo(platform::ExecutablePath()).fileName() + QStringLiteral(".exe")); });
     step([&] { task->setCreator(AppTitle); });
     step([&] { task->setCommandLine(BuildCommandLine()); });
     step([&] { task->setComment(QStringLiteral("Recording from ") + LblStation->text()); });

@@ -9,21 +9,6 @@ namespace recorder {
 
 namespace {
 
-bool IsEdgeSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-QString TrimAddress(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && IsEdgeSpace(s[a]))
-        ++a;
-    while (b > a && IsEdgeSpace(s[b - 1]))
-        --b;
-    return s.mid(a, b - a);
-}
-
 bool IsControl(QChar c)
 {
     const char16_t u = c.unicode();
@@ -34,7 +19,7 @@ bool IsControl(QChar c)
 
 StreamAddress ParseAddress(const QString& aStream)
 {
-    const QString address = TrimAddress(aStream);
+    const QString address = platform::TrimBlanksAndLineEnds(aStream);
     QString s = address;
     s.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
     if (address.contains(QStringLiteral("icyx://"), Qt::CaseInsensitive)) {

@@ -1,5 +1,6 @@
 #include "scheduler/systemdbackend.h"
 
+#include "platform/error.h"
 #include "platform/folders.h"
 #include "platform/text.h"
 #include "scheduler/unitfile.h"
@@ -511,17 +512,28 @@ void SystemdBackend::Store(const TaskData& task, const QString& fileName)
         Systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerUnit});
     if (!QDir().mkpath(o_.unitDir))
         RaiseResult(E_ACCESSDENIED, o_.unitDir);
-    WriteFile(servicePath, service.Text(kComment));
-    if (calendar.isEmpty())
-        RemoveFile(timerPath);
-    else
-        WriteFile(timerPath, timer.Text(kComment));
-    Systemctl({QStringLiteral("daemon-reload")});
-    if (!calendar.isEmpty()) {
-        if (task.flags & TASK_FLAG_DISABLED)
-            Systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerUnit});
+    // A task's first save that systemd does not take leaves no unit behind,
+    // so the same name can be saved again once systemd answers.
+    const bool firstSave = !QFileInfo::exists(servicePath);
+    try {
+        WriteFile(servicePath, service.Text(kComment));
+        if (calendar.isEmpty())
+            RemoveFile(timerPath);
         else
-            Systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timerUnit});
+            WriteFile(timerPath, timer.Text(kComment));
+        Systemctl({QStringLiteral("daemon-reload")});
+        if (!calendar.isEmpty()) {
+            if (task.flags & TASK_FLAG_DISABLED)
+                Systemctl({QStringLiteral("disable"), QStringLiteral("--now"), timerUnit});
+            else
+                Systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timerUnit});
+        }
+    } catch (const platform::Error&) {
+        if (firstSave) {
+            QFile::remove(timerPath);
+            QFile::remove(servicePath);
+        }
+        throw;
     }
 }
 

@@ -77,6 +77,10 @@ QString MonthDayList(uint32_t bits, int fromDay = 1, int toDay = 31)
     return days.join(QLatin1Char(','));
 }
 
+// Every value from `from` on; systemd refuses "from/1" when from is already
+// the last value (a 31st, December), where it stands for that value alone.
+QString From(int from, int last) { return from >= last ? Two(from) : Two(from) + QStringLiteral("/1"); }
+
 QString DayRange(int lo, int hi) { return lo == hi ? Two(lo) : Two(lo) + QStringLiteral("..") + Two(hi); }
 
 // One calendar expression: weekdays (may be empty), year, month and day
@@ -281,7 +285,7 @@ QStringList CalendarSpecs(const TASK_TRIGGER& t, QString* reason)
                 return {};
             weekdays = DayList(t.Type[1], QStringLiteral(","));
         }
-        firstMonthDays = Two(d) + QStringLiteral("/1");
+        firstMonthDays = From(d, 31);
         break;
     case TASK_TIME_TRIGGER_MONTHLYDATE:
         monthBits = t.Type[2] & 0xFFF;
@@ -329,7 +333,7 @@ QStringList CalendarSpecs(const TASK_TRIGGER& t, QString* reason)
     if (fromMonth == 1) {
         laterYears = y;
     } else if (fromMonth <= 12) {
-        const QString rest = everyMonth ? Two(fromMonth) + QStringLiteral("/1") : MonthList(monthBits, fromMonth);
+        const QString rest = everyMonth ? From(fromMonth, 12) : MonthList(monthBits, fromMonth);
         if (!rest.isEmpty())
             specs << Spec(weekdays, Four(y), rest, days, time);
     }

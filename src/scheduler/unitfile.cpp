@@ -297,7 +297,8 @@ UnitFile UnitFile::Parse(const QString& text)
             line = pending + line;
             pending.clear();
         }
-        const QString t = line.trimmed();
+        // systemd strips only blanks, tabs and line ends, never other spaces.
+        const QString t = platform::TrimBlanksAndLineEnds(line);
         if (t.isEmpty() || t.startsWith(QLatin1Char('#')) || t.startsWith(QLatin1Char(';')))
             continue;
         if (t.endsWith(QLatin1Char('\\'))) {
@@ -311,7 +312,7 @@ UnitFile UnitFile::Parse(const QString& text)
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        file.Add(section, t.left(eq).trimmed(), t.mid(eq + 1).trimmed());
+        file.Add(section, platform::TrimBlanksAndLineEnds(t.left(eq)), platform::TrimBlanksAndLineEnds(t.mid(eq + 1)));
     }
     return file;
 }

@@ -93,6 +93,7 @@ TEST_F(ScheduleButton, CreatesAOneShotTaskAnHourAhead)
                                               "http://127.0.0.1:8000/live", "-w", "Top", "Music", "-n", "-t", "90", "-v"}));
     EXPECT_EQ(service.Value("Service", "WorkingDirectory"), qvtest::ProgramFolder() + "/");
     EXPECT_EQ(service.Value("Unit", "X-Quorvane-Name"), name);
+    EXPECT_EQ(service.Value("Unit", "X-Quorvane-ApplicationName"), QFileInfo(platform::ExecutablePath()).fileName() + ".exe");
     EXPECT_EQ(service.Value("Unit", "X-Quorvane-Creator"), "Quorvane");
     EXPECT_EQ(service.Value("Unit", "X-Quorvane-Comment"), "Recording from Top Music");
     EXPECT_EQ(service.Value("Unit", "X-Quorvane-Flags"), "9219");

@@ -210,6 +210,7 @@ TEST_F(SystemdTest, HostileStationNames)
         "tab\tand 'quotes' ; | & > <",
         QString(300, QChar(0x263A)),
         "Ünïcødé Ràdiø",
+        QString::fromUtf8("\u00a0Radio\u2028"), // blanks that are not ASCII
     };
     const QStringList allowedKeys = {"Description", "Type", "ExecStart", "WorkingDirectory", "Environment", "TimeoutStartSec",
                                      "ExecStopPost", "OnCalendar", "AccuracySec", "Persistent", "WantedBy"};
@@ -466,6 +467,12 @@ TEST_F(SystemdTest, FailuresAreTheSchedulersErrors)
     SetSystemctlRunner(nullptr);
     Schedule unreachable;
     EXPECT_EQ(ErrorOf([&] { unreachable.CreateTask("U"); }).number, SCHED_E_SERVICE_NOT_RUNNING);
+    // It left nothing behind: the name is free once systemd answers.
+    EXPECT_FALSE(QFileInfo::exists(SystemdBackend(options).ServicePath("U")));
+    SetSystemctlRunner(runner);
+    runner->answer = nullptr;
+    EXPECT_EQ(Schedule().CreateTask("U")->Name(), "U");
+    SetSystemctlRunner(nullptr);
 
     // Only this computer's tasks.
     EXPECT_EQ(ErrorOf([&] { s.setTargetComputer("\\\\elsewhere"); }).number, HR_BAD_NETPATH);

@@ -140,8 +140,8 @@ TEST(TriggerCalc, CalendarForms)
          Make(TASK_TIME_TRIGGER_DAILY, mar6, 14, 35, 1),
          {"2024-03-06/1 14:35:00", "2024-04/1-* 14:35:00", "2025/1-*-* 14:35:00"}},
         {"daily from new year", Make(TASK_TIME_TRIGGER_DAILY, QDate(2024, 1, 1), 14, 35, 1), {"2024/1-*-* 14:35:00"}},
-        {"daily from 1 December", Make(TASK_TIME_TRIGGER_DAILY, QDate(2024, 12, 1), 8, 0, 1), {"2024-12/1-* 08:00:00", "2025/1-*-* 08:00:00"}},
-        {"daily from 31 December", Make(TASK_TIME_TRIGGER_DAILY, QDate(2024, 12, 31), 8, 0, 1), {"2024-12-31/1 08:00:00", "2025/1-*-* 08:00:00"}},
+        {"daily from 1 December", Make(TASK_TIME_TRIGGER_DAILY, QDate(2024, 12, 1), 8, 0, 1), {"2024-12-* 08:00:00", "2025/1-*-* 08:00:00"}},
+        {"daily from 31 December", Make(TASK_TIME_TRIGGER_DAILY, QDate(2024, 12, 31), 8, 0, 1), {"2024-12-31 08:00:00", "2025/1-*-* 08:00:00"}},
         {"weekly", Make(TASK_TIME_TRIGGER_WEEKLY, mar6, 8, 0, 1, kMon | kThu),
          {"Mon,Thu 2024-03-06/1 08:00:00", "Mon,Thu 2024-04/1-* 08:00:00", "Mon,Thu 2025/1-*-* 08:00:00"}},
         {"monthly by date", MonthlyDate(mar6, 6, 0, 1u | (1u << 14), 0x21),
@@ -207,6 +207,12 @@ TEST(TriggerCalc, CalendarMatchesSystemd)
         {"second Tue", Make(TASK_TIME_TRIGGER_MONTHLYDOW, today.addDays(2), 10, 15, TASK_SECOND_WEEK, kTue, kAllMonths)},
         {"last Sun and Fri", Make(TASK_TIME_TRIGGER_MONTHLYDOW, today.addDays(20), 10, 15, TASK_LAST_WEEK, kSun | kFri, 0x0555)},
         {"fourth Thu of February", Make(TASK_TIME_TRIGGER_MONTHLYDOW, today.addDays(1), 10, 15, TASK_FOURTH_WEEK, kThu, 0x2)},
+        // Begun on a 31st, in late November or on 1 December: the rest of
+        // the month or year is one value, which systemd takes without "/1".
+        {"daily from a 31st", Make(TASK_TIME_TRIGGER_DAILY, QDate(today.year() + 1, 1, 31), 10, 15, 1)},
+        {"weekly from 27 November", Make(TASK_TIME_TRIGGER_WEEKLY, QDate(today.year() + 1, 11, 27), 10, 15, 1, kSun | kThu)},
+        {"fourth Tue from 27 November", Make(TASK_TIME_TRIGGER_MONTHLYDOW, QDate(today.year() + 1, 11, 27), 10, 15, TASK_FOURTH_WEEK, kTue, kAllMonths)},
+        {"daily from 1 December", Make(TASK_TIME_TRIGGER_DAILY, QDate(today.year() + 1, 12, 1), 10, 15, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
