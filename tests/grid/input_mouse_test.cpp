@@ -297,6 +297,28 @@ TEST(GridMouse, ReleasingAfterAutomaticScrollingKeepsTheRowItReached)
     }
 }
 
+TEST(GridMouse, AReleaseOverARowRemovedMeanwhileLeavesTheCurrentRowInTheGrid)
+{
+    // The host removes rows while the button is held (a key, a timer): the
+    // release finds no row under the last move and makes none current.
+    GridHost h(GridSpec{.cols = 2, .rows = 5});
+    LynxGrid& g = *h.grid();
+    QStringList logged;
+    platform::SetDebugLogObserver([&](const QString& line) { logged << line; });
+    const QPointF at = h.CellPoint(4, 1);
+    Move(g, at);
+    Press(g, at);
+    ASSERT_EQ(g.Row(), 4);
+    g.RemoveItem(4);
+    g.RemoveItem(3);
+    EventLog log(g);
+    Release(g, at);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(log.count("RowColChanged"), 0);
+    platform::SetDebugLogObserver({});
+    EXPECT_EQ(logged, QStringList()); // no error on the way
+}
+
 TEST(GridMouse, AMoveBackOverTheRowsEndsTheAutomaticScrolling)
 {
     ClockScope clock;
