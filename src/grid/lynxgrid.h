@@ -548,6 +548,8 @@ private:
     bool EditorEvent(QEvent* event);
     void HideEditor(bool withBound);
     void EndEditBeforeTableChange();
+    // A new column table ends the header gesture under way.
+    void EndHeaderGesture();
     bool BoundControlFocusLost(QObject* watched, QEvent* event);
 
     grid::ScrollBarModel bars_[2];

@@ -214,6 +214,30 @@ TEST(GridMouse, DraggingAHeaderExchangesTwoDisplayPositions)
     EXPECT_EQ(g.Model().SortColumn, -1);
 }
 
+TEST(GridMouse, ADragWhoseColumnsWereSetUpAnewMovesNoColumn)
+{
+    // The host replaces the column table while a header is dragged: the
+    // release exchanges nothing, whether the dragged position still exists
+    // (then it is another column) or not (then it lies past the table).
+    for (int cols : {3, 1}) {
+        SCOPED_TRACE(cols);
+        GridHost h(GridSpec{.cols = 4, .rows = 3, .colWidth = 60, .props = {{"ColumnDrag", true}}});
+        LynxGrid& g = *h.grid();
+        const QPointF from = h.CellPoint(-1, 3);
+        Move(g, from);
+        Press(g, from);
+        Move(g, from + QPointF(-5, 0), Qt::LeftButton);
+        g.setCols(cols);
+        for (int c = 0; c <= cols; ++c) {
+            g.setColWidth(c, 60);
+            g.setColVisible(c, true);
+        }
+        Release(g, QPointF(30, from.y()));
+        for (int c = 0; c <= cols; ++c)
+            EXPECT_EQ(g.ColPosition(c), c);
+    }
+}
+
 TEST(GridMouse, BordersResizeColumnsOnlyWhereResizingIsAllowed)
 {
     for (int mode : {0, 1, 2, 3, 4}) {
