@@ -605,6 +605,7 @@ void LynxGrid::setFormatString(const QString& v)
             grid::GridModel::ColumnTable table = model_.NewColumnTable(n - 1);
             EndEditBeforeTableChange();
             model_.SetColumnTable(std::move(table));
+            EndHeaderGesture();
         }
         const int32_t widthPx = ScaleToPixelsX(1000);
         for (int32_t i = 0; i < n; ++i) {

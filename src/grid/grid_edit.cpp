@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -465,6 +466,19 @@ bool LynxGrid::EditorEvent(QEvent* event)
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    case QEvent::InputMethod: {
+        // Text an input method commits (a composed character, a word) goes
+        // in as pasted text does; what it is still composing stays as shown.
+        auto* e = static_cast<QInputMethodEvent*>(event);
+        const QString text = PastedText(e->commitString());
+        if (text == e->commitString())
+            return false;
+        QInputMethodEvent filtered(e->preeditString(), e->attributes());
+        filtered.setCommitString(text, e->replacementStart(), e->replacementLength());
+        static_cast<QObject*>(txtEdit_)->event(&filtered);
+        e->accept();
         return true;
     }
     case QEvent::MouseButtonRelease: {

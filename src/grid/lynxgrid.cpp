@@ -269,6 +269,16 @@ void LynxGrid::setCols(int32_t v)
     grid::GridModel::ColumnTable table = model_.NewColumnTable(v);
     EndEditBeforeTableChange();
     model_.SetColumnTable(std::move(table));
+    EndHeaderGesture();
+}
+
+void LynxGrid::EndHeaderGesture()
+{
+    // The columns a header press, drag or resize named are gone with the
+    // table they lived in.
+    input_.HeaderDownCol = -1;
+    input_.DragCol = -1;
+    input_.ResizeCol = -1;
 }
 
 int32_t LynxGrid::ColPosition(int32_t index) const

@@ -527,7 +527,12 @@ private:
     int32_t PreviousRow() const;
     int32_t NextColumn() const;
     int32_t PreviousColumn() const;
-    bool IsValidCell(int32_t row, int32_t col) const { return row >= 0 && col >= 0; }
+    // A cell of the grid as it is now: rows or columns may have gone since
+    // the last mouse move named it.
+    bool IsValidCell(int32_t row, int32_t col) const
+    {
+        return row >= 0 && col >= 0 && row < model_.ItemCount && size_t(col) < model_.ColOrder.size();
+    }
     int32_t HeaderHeightPx() const;
     void ScrollAction(int bar, int action, int32_t trackPos = 0);
     void ScrollBarValueChanged(int bar, int value);
@@ -535,7 +540,7 @@ private:
     void MirrorScrollBar(int bar);
     bool EditorKeyEvent(QKeyEvent* event);
     void EditorKeyPress(qint16& KeyAscii);
-    // Pasted and dropped text: the edited column's input filter and letter
+    // Pasted, dropped and input-method text: the edited column's input filter and letter
     // case, as for typed text, and no line break or other control character.
     QString EditInputFilter() const;
     QString PastedText(const QString& text) const;
@@ -543,6 +548,8 @@ private:
     bool EditorEvent(QEvent* event);
     void HideEditor(bool withBound);
     void EndEditBeforeTableChange();
+    // A new column table ends the header gesture under way.
+    void EndHeaderGesture();
     bool BoundControlFocusLost(QObject* watched, QEvent* event);
 
     grid::ScrollBarModel bars_[2];

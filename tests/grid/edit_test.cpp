@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -206,7 +207,7 @@ TEST(GridEdit, InputFilterAndLetterCaseOfTheTextEditor)
 
 TEST(GridEdit, PastedAndDroppedTextKeepsToTheFilterAndLetterCase)
 {
-    // Ctrl+V, Shift+Insert, the editor's context menu and a drop from
+    // Ctrl+V, Shift+Insert, the editor's context menu, an input method and a drop from
     // elsewhere: the characters the filter lets through, in its letter case,
     // and no line break (nor any other control character) in the cell.
     GridHost h(Editable());
@@ -237,6 +238,14 @@ TEST(GridEdit, PastedAndDroppedTextKeepsToTheFilterAndLetterCase)
              ASSERT_NE(paste, nullptr);
              paste->trigger();
              menu->close();
+         }},
+        {"input method",
+         [&](const QString& text) {
+             // A composed character or a word from an input method arrives
+             // as committed text, not as key presses.
+             QInputMethodEvent e;
+             e.setCommitString(text);
+             QCoreApplication::sendEvent(ed, &e);
          }},
         {"drop",
          [&](const QString& text) {

@@ -214,6 +214,30 @@ TEST(GridMouse, DraggingAHeaderExchangesTwoDisplayPositions)
     EXPECT_EQ(g.Model().SortColumn, -1);
 }
 
+TEST(GridMouse, ADragWhoseColumnsWereSetUpAnewMovesNoColumn)
+{
+    // The host replaces the column table while a header is dragged: the
+    // release exchanges nothing, whether the dragged position still exists
+    // (then it is another column) or not (then it lies past the table).
+    for (int cols : {3, 1}) {
+        SCOPED_TRACE(cols);
+        GridHost h(GridSpec{.cols = 4, .rows = 3, .colWidth = 60, .props = {{"ColumnDrag", true}}});
+        LynxGrid& g = *h.grid();
+        const QPointF from = h.CellPoint(-1, 3);
+        Move(g, from);
+        Press(g, from);
+        Move(g, from + QPointF(-5, 0), Qt::LeftButton);
+        g.setCols(cols);
+        for (int c = 0; c <= cols; ++c) {
+            g.setColWidth(c, 60);
+            g.setColVisible(c, true);
+        }
+        Release(g, QPointF(30, from.y()));
+        for (int c = 0; c <= cols; ++c)
+            EXPECT_EQ(g.ColPosition(c), c);
+    }
+}
+
 TEST(GridMouse, BordersResizeColumnsOnlyWhereResizingIsAllowed)
 {
     for (int mode : {0, 1, 2, 3, 4}) {
@@ -295,6 +319,28 @@ TEST(GridMouse, ReleasingAfterAutomaticScrollingKeepsTheRowItReached)
         EXPECT_EQ(g.SelectedCount(), multi ? 29 : 1); // rows 1 to 29 went by the top
         EXPECT_EQ(g.HitTestRow(g.RowTop(g.Row()) + 1), g.Row()); // in view
     }
+}
+
+TEST(GridMouse, AReleaseOverARowRemovedMeanwhileLeavesTheCurrentRowInTheGrid)
+{
+    // The host removes rows while the button is held (a key, a timer): the
+    // release finds no row under the last move and makes none current.
+    GridHost h(GridSpec{.cols = 2, .rows = 5});
+    LynxGrid& g = *h.grid();
+    QStringList logged;
+    platform::SetDebugLogObserver([&](const QString& line) { logged << line; });
+    const QPointF at = h.CellPoint(4, 1);
+    Move(g, at);
+    Press(g, at);
+    ASSERT_EQ(g.Row(), 4);
+    g.RemoveItem(4);
+    g.RemoveItem(3);
+    EventLog log(g);
+    Release(g, at);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(log.count("RowColChanged"), 0);
+    platform::SetDebugLogObserver({});
+    EXPECT_EQ(logged, QStringList()); // no error on the way
 }
 
 TEST(GridMouse, AMoveBackOverTheRowsEndsTheAutomaticScrolling)
