@@ -134,3 +134,36 @@ TEST(RealProgram, ItsCommandLineNeverReachesQt)
     EXPECT_GE(audio.size(), 59000);
     EXPECT_EQ(audio, stream.audio.left(audio.size()));
 }
+
+TEST(RealProgram, AnInstalledProgramFindsItsProgramFiles)
+{
+    // Installed into a prefix, the program runs from <prefix>/bin and takes
+    // its program files from the install's share/quorvane: every start
+    // copies the sample recordings from there into the recordings folder.
+    const QString prefix = qvtest::Home() + QStringLiteral("/prefix");
+    QProcess install;
+    install.start(QStringLiteral(QV_CMAKE_COMMAND), {"--install", QStringLiteral(QV_BUILD_DIR), "--prefix", prefix});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", qvtest::Home());
+    env.insert("XDG_DATA_HOME", qvtest::DataHome());
+    env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_POWER_LOG", qvtest::Home() + "/power.log");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(qvtest::Home());
+    // A recording of a port where nothing listens: the run ends at once.
+    p.start(prefix + QStringLiteral("/bin/quorvane"), {"-a", "http://127.0.0.1:1/", "-w", "Nobody"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    for (const char* name : {"sample.mp3", "laudAndClear.mp3"}) {
+        QFile shipped(QStringLiteral(QV_SOURCE_DIR "/resources/") + name);
+        QFile copy(qvtest::DataHome() + "/PelmoQuorvane/Rec/" + name);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(copy.readAll(), shipped.readAll()) << name;
+    }
+}
