@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 
 namespace modStation {
 
@@ -87,6 +88,20 @@ void InstallStarterCatalogue(const QString& programFolder)
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             return;
     platform::CopyFileReplacing(programFolder + QLatin1Char('/') + StarterCatalogueName(), mine);
+}
+
+// A failed start ends the process with status 1. A recording from the
+// command line (often a scheduled one, with nobody at the screen) reports on
+// standard error instead of in a box that would wait for a click for ever.
+void ReportStartupFailure(const QStringList& args, const QString& text)
+{
+    platform::SetExitCode(1);
+    if (SelectsCommandMode(args.join(QLatin1Char(' ')))) {
+        std::fprintf(stderr, "quorvane: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    Dialogs::MsgBox(text, Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));
 }
 
 void EndIfNothingVisible()
@@ -239,11 +254,9 @@ bool Main(const QStringList& args)
             FrmStationsInstance->show();
         return !FrmStationsInstance.isNull();
     } catch (const platform::Error& e) {
-        Dialogs::MsgBox(QStringLiteral("Main Error: %1 : %2").arg(e.number).arg(e.description),
-                        Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));
+        ReportStartupFailure(args, QStringLiteral("Main Error: %1 : %2").arg(e.number).arg(e.description));
     } catch (const std::exception& e) {
-        Dialogs::MsgBox(QStringLiteral("Main Error: 5 : %1").arg(QString::fromLocal8Bit(e.what())),
-                        Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));
+        ReportStartupFailure(args, QStringLiteral("Main Error: 5 : %1").arg(QString::fromLocal8Bit(e.what())));
     }
     EndIfNothingVisible();
     return false;

@@ -37,7 +37,10 @@ QString ProgramFolder()
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     if (QFileInfo::exists(exeDir + QStringLiteral("/sample.mp3")))
         return exeDir;
-    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/quorvane"));
+#ifndef QV_PROGRAM_FILES_FROM_BIN
+#define QV_PROGRAM_FILES_FROM_BIN "../share/quorvane"
+#endif
+    const QString installed = QDir::cleanPath(exeDir + QLatin1Char('/') + QStringLiteral(QV_PROGRAM_FILES_FROM_BIN));
     if (QFileInfo(installed).isDir())
         return installed;
     return exeDir;

@@ -249,6 +249,37 @@ TEST(Startup, FailureShowsTheMainErrorBoxAndEndsTheProcess)
     EXPECT_EQ(platform::EndProcessCount(), 1);
 }
 
+// A start-up failure is no success: the process ends with status 1. A
+// recording from the command line (a scheduled one, often with nobody at the
+// screen) gets no box that would wait for a click for ever: the reason goes
+// to standard error.
+TEST(Startup, AFailureEndsWithStatusOneAndACommandLineRunWaitsForNoBox)
+{
+    struct { QStringList args; bool box; } cases[] = {
+        {{}, true},
+        {{"-a", "http://127.0.0.1:1/", "-w", "Night"}, false},
+    };
+    for (const auto& c : cases) {
+        modStation::ResetForTests();
+        platform::ResetTerminator();
+        Dialogs::ResetScript();
+        modStation::StartupHooks hooks;
+        hooks.LoadMainWindow = []() -> QWidget* { platform::Raise(53); };
+        hooks.LoadRecordingWindow = []() -> QWidget* { platform::Raise(53); };
+        modStation::SetStartupHooks(hooks);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(modStation::Main(c.args));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const QString args = c.args.join(' ');
+        EXPECT_EQ(Dialogs::ShownBoxes().size(), c.box ? 1 : 0) << args.toStdString();
+        if (!c.box) {
+            EXPECT_NE(err.find("Main Error: 53 : File not found"), std::string::npos) << err;
+        }
+        EXPECT_EQ(platform::EndProcessCount(), 1) << args.toStdString();
+        EXPECT_EQ(platform::ExitCode(), 1) << args.toStdString();
+    }
+}
+
 namespace {
 class TrackedWindow : public QWidget {
 public:

@@ -96,6 +96,21 @@ TEST_F(MainWindowTest, EndToEndPlayPlaysTheSampleRecordingFromTheLocalStreamServ
     EXPECT_TRUE(qvtest::WaitFor([&] { return server.openConnections() == 0; }));
 }
 
+namespace {
+// The real program's environment: this test's home and folders, offscreen,
+// power actions into a file.
+QProcessEnvironment ProgramEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", qvtest::Home());
+    env.insert("XDG_DATA_HOME", qvtest::DataHome());
+    env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_POWER_LOG", qvtest::Home() + "/power.log");
+    return env;
+}
+} // namespace
+
 TEST(RealProgram, ItsCommandLineNeverReachesQt)
 {
     // A scheduled recording whose station words hold one of Qt's options:
@@ -108,13 +123,7 @@ TEST(RealProgram, ItsCommandLineNeverReachesQt)
     server.setScript(qvtest::IcyServer::Script().Send(stream.wire, 2000, 10));
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", qvtest::Home());
-    env.insert("XDG_DATA_HOME", qvtest::DataHome());
-    env.insert("XDG_CONFIG_HOME", qvtest::ConfigHome());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QUORVANE_POWER_LOG", qvtest::Home() + "/power.log");
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(ProgramEnvironment());
     p.setProgram(QStringLiteral(QV_TEST_BIN_DIR "/quorvane"));
     p.setArguments({"-s", "./%STATION%.mp3", "-a", server.url("/"), "-w", "Words", "-platform", "bogus", "-t", "1",
                     "-reverse"});
@@ -133,4 +142,31 @@ TEST(RealProgram, ItsCommandLineNeverReachesQt)
     const QByteArray audio = file.readAll();
     EXPECT_GE(audio.size(), 59000);
     EXPECT_EQ(audio, stream.audio.left(audio.size()));
+}
+
+TEST(RealProgram, AnInstalledProgramFindsItsProgramFiles)
+{
+    // Installed into a prefix, the program runs from <prefix>/bin and takes
+    // its program files from the install's share/quorvane: every start
+    // copies the sample recordings from there into the recordings folder.
+    const QString prefix = qvtest::Home() + QStringLiteral("/prefix");
+    QProcess install;
+    install.start(QStringLiteral(QV_CMAKE_COMMAND), {"--install", QStringLiteral(QV_BUILD_DIR), "--prefix", prefix});
+    ASSERT_TRUE(install.waitForFinished(60000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment());
+    p.setWorkingDirectory(qvtest::Home());
+    // A recording of a port where nothing listens: the run ends at once.
+    p.start(prefix + QStringLiteral("/bin/quorvane"), {"-a", "http://127.0.0.1:1/", "-w", "Nobody"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    for (const char* name : {"sample.mp3", "laudAndClear.mp3"}) {
+        QFile shipped(QStringLiteral(QV_SOURCE_DIR "/resources/") + name);
+        QFile copy(qvtest::DataHome() + "/PelmoQuorvane/Rec/" + name);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(copy.readAll(), shipped.readAll()) << name;
+    }
 }
