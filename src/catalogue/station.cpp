@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 
 QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
@@ -384,6 +385,22 @@ bool MayNeedCleaning(QStringView s, char16_t sepFirst)
     return hit != 0;
 }
 
+// The length of the longest beginning of text that is also its end (shorter
+// than the text itself), by the prefix function: linear in the length.
+qsizetype LongestBorder(QStringView text)
+{
+    std::vector<qsizetype> border(size_t(text.size()), 0);
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        qsizetype k = border[size_t(i - 1)];
+        while (k > 0 && text[i] != text[k])
+            k = border[size_t(k - 1)];
+        if (text[i] == text[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    return text.isEmpty() ? 0 : border.back();
+}
+
 // A text field as the file stores it: never holding the separator or a line
 // break.
 void PutField(TextWriter& text, const QString& field, QStringView sep)
@@ -454,10 +471,7 @@ bool IsSafeSeparator(QStringView sep)
     if (numberChars || QStringView(u"True").contains(sep) || QStringView(u"False").contains(sep))
         return false;
     // One that overlaps itself ("aba") can begin inside the field before it.
-    for (qsizetype k = 1; k < sep.size(); ++k)
-        if (sep.left(k) == sep.right(k))
-            return false;
-    return true;
+    return LongestBorder(sep) == 0;
 }
 
 QString SeparatorInUse()
@@ -467,22 +481,24 @@ QString SeparatorInUse()
 
 QString CleanFieldText(const QString& text, QStringView sep)
 {
-    QString out;
-    out.reserve(text.size());
-    const bool withSep = !sep.isEmpty() && sep != u" ";
-    for (QChar c : text) {
+    QString out = text;
+    for (QChar& c : out)
         if (c == u'\r' || c == u'\n' || c == u'\t')
             c = u' ';
-        out.append(c);
-        // The text never holds the separator before this character, so a new
-        // one can only end here; the blank that replaces it may complete
-        // another when the separator holds blanks.
-        while (withSep && out.endsWith(sep)) {
-            out.chop(sep.size());
-            out.append(u' ');
-        }
+    if (sep.isEmpty() || sep == u" ")
+        return out;
+    // Left to right: the first separator found ends before any other, so it
+    // is the one to go. The blank that replaces it may complete another when
+    // the separator holds blanks, beginning at most a separator's length
+    // before it; nothing before that can hold one any more.
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = out.indexOf(sep, from);
+        if (at < 0)
+            return out;
+        out.replace(at, sep.size(), QStringLiteral(" "));
+        from = std::max<qsizetype>(0, at - sep.size() + 1);
     }
-    return out;
 }
 
 QString CleanNameText(const QString& text, QStringView sep)
