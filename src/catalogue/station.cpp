@@ -385,9 +385,10 @@ bool MayNeedCleaning(QStringView s, char16_t sepFirst)
     return hit != 0;
 }
 
-// The length of the longest beginning of text that is also its end (shorter
-// than the text itself), by the prefix function: linear in the length.
-qsizetype LongestBorder(QStringView text)
+// For each beginning of text, the length of its longest beginning that is
+// also its end (shorter than itself): the prefix function, linear in the
+// length.
+std::vector<qsizetype> Borders(QStringView text)
 {
     std::vector<qsizetype> border(size_t(text.size()), 0);
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -398,7 +399,7 @@ qsizetype LongestBorder(QStringView text)
             ++k;
         border[size_t(i)] = k;
     }
-    return text.isEmpty() ? 0 : border.back();
+    return border;
 }
 
 // A text field as the file stores it: never holding the separator or a line
@@ -471,7 +472,7 @@ bool IsSafeSeparator(QStringView sep)
     if (numberChars || QStringView(u"True").contains(sep) || QStringView(u"False").contains(sep))
         return false;
     // One that overlaps itself ("aba") can begin inside the field before it.
-    return LongestBorder(sep) == 0;
+    return Borders(sep).back() == 0;
 }
 
 QString SeparatorInUse()
@@ -481,24 +482,46 @@ QString SeparatorInUse()
 
 QString CleanFieldText(const QString& text, QStringView sep)
 {
-    QString out = text;
-    for (QChar& c : out)
+    const qsizetype n = sep.size();
+    const bool withSep = n > 0 && sep != u" " && text.size() >= n;
+    if (!withSep) {
+        QString out = text;
+        for (QChar& c : out)
+            if (c == u'\r' || c == u'\n' || c == u'\t')
+                c = u' ';
+        return out;
+    }
+    // Character by character, with the length of the separator's beginning
+    // that each output position ends in (a string matcher's state), so the
+    // test for a separator ending here costs no comparison of the whole
+    // separator. The text never holds the separator before this character,
+    // so a new one can only end here; the blank that replaces it may
+    // complete another when the separator holds blanks.
+    const std::vector<qsizetype> border = Borders(sep);
+    QString out;
+    out.reserve(text.size());
+    std::vector<qsizetype> matched;
+    matched.reserve(size_t(text.size()));
+    const auto put = [&](QChar c) {
+        qsizetype k = matched.empty() ? 0 : matched.back();
+        while (k > 0 && c != sep[k])
+            k = border[size_t(k - 1)];
+        if (c == sep[k])
+            ++k;
+        out.append(c);
+        matched.push_back(k);
+        return k == n;
+    };
+    for (QChar c : text) {
         if (c == u'\r' || c == u'\n' || c == u'\t')
             c = u' ';
-    if (sep.isEmpty() || sep == u" ")
-        return out;
-    // Left to right: the first separator found ends before any other, so it
-    // is the one to go. The blank that replaces it may complete another when
-    // the separator holds blanks, beginning at most a separator's length
-    // before it; nothing before that can hold one any more.
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = out.indexOf(sep, from);
-        if (at < 0)
-            return out;
-        out.replace(at, sep.size(), QStringLiteral(" "));
-        from = std::max<qsizetype>(0, at - sep.size() + 1);
+        while (put(c)) {
+            out.chop(n);
+            matched.resize(matched.size() - size_t(n));
+            c = u' ';
+        }
     }
+    return out;
 }
 
 QString CleanNameText(const QString& text, QStringView sep)
