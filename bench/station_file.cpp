@@ -166,6 +166,29 @@ int main(int argc, char** argv)
             return 1;
     }
 
+    // A file can declare any separator. One of 50,000 characters that
+    // nearly repeats itself ("a...ab"), with a name holding a long run of its
+    // first character, against the same small catalogue saved with "±": the
+    // separator check and the cleaning must stay linear in their lengths.
+    std::vector<double> longSep, shortSep;
+    {
+        const QString hostile = QString(50000, u'a') + u'b';
+        Stations = QList<StationRecord>(1);
+        for (int i = 1; i <= 10; ++i) {
+            StationRecord r;
+            r.Name = QString(100000, u'a') + QStringLiteral(" %1").arg(i);
+            r.Genre = QStringLiteral("Pop");
+            Stations.append(r);
+        }
+        StationCount = 10;
+        for (int r = 0; r < runs; ++r) {
+            FieldSeparator = hostile;
+            longSep.push_back(TimeMs([] { modStation::SaveStations(); }));
+            FieldSeparator = QStringLiteral("\u00B1");
+            shortSep.push_back(TimeMs([] { modStation::SaveStations(); }));
+        }
+    }
+
     const double mSave = Median(save), mSaveBase = Median(saveBase), mSaveSync = Median(saveBaseSync);
     const double mLoad = Median(load), mLoadBase = Median(loadBase);
     std::printf("stations: %d, file: %.1f MB, runs: %d (medians)\n", n, double(fileBytes.size()) / 1e6, runs);
@@ -176,5 +199,7 @@ int main(int argc, char** argv)
     std::printf("       (save includes the backup and flushes the new file to disk;\n"
                 "        one write followed by fsync: %.1f ms, ratio %.2f)\n",
                 mSaveSync, mSave / mSaveSync);
+    std::printf("long separator save: %8.1f ms   same stations with \"\u00B1\": %8.1f ms   ratio %.2f\n",
+                Median(longSep), Median(shortSep), Median(longSep) / Median(shortSep));
     return 0;
 }

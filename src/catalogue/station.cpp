@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 
 QList<StationRecord> Stations(1);
 int32_t StationCount = 0;
@@ -384,6 +385,23 @@ bool MayNeedCleaning(QStringView s, char16_t sepFirst)
     return hit != 0;
 }
 
+// For each beginning of text, the length of its longest beginning that is
+// also its end (shorter than itself): the prefix function, linear in the
+// length.
+std::vector<qsizetype> Borders(QStringView text)
+{
+    std::vector<qsizetype> border(size_t(text.size()), 0);
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        qsizetype k = border[size_t(i - 1)];
+        while (k > 0 && text[i] != text[k])
+            k = border[size_t(k - 1)];
+        if (text[i] == text[k])
+            ++k;
+        border[size_t(i)] = k;
+    }
+    return border;
+}
+
 // A text field as the file stores it: never holding the separator or a line
 // break.
 void PutField(TextWriter& text, const QString& field, QStringView sep)
@@ -454,10 +472,7 @@ bool IsSafeSeparator(QStringView sep)
     if (numberChars || QStringView(u"True").contains(sep) || QStringView(u"False").contains(sep))
         return false;
     // One that overlaps itself ("aba") can begin inside the field before it.
-    for (qsizetype k = 1; k < sep.size(); ++k)
-        if (sep.left(k) == sep.right(k))
-            return false;
-    return true;
+    return Borders(sep).back() == 0;
 }
 
 QString SeparatorInUse()
@@ -467,19 +482,43 @@ QString SeparatorInUse()
 
 QString CleanFieldText(const QString& text, QStringView sep)
 {
+    const qsizetype n = sep.size();
+    const bool withSep = n > 0 && sep != u" " && text.size() >= n;
+    if (!withSep) {
+        QString out = text;
+        for (QChar& c : out)
+            if (c == u'\r' || c == u'\n' || c == u'\t')
+                c = u' ';
+        return out;
+    }
+    // Character by character, with the length of the separator's beginning
+    // that each output position ends in (a string matcher's state), so the
+    // test for a separator ending here costs no comparison of the whole
+    // separator. The text never holds the separator before this character,
+    // so a new one can only end here; the blank that replaces it may
+    // complete another when the separator holds blanks.
+    const std::vector<qsizetype> border = Borders(sep);
     QString out;
     out.reserve(text.size());
-    const bool withSep = !sep.isEmpty() && sep != u" ";
+    std::vector<qsizetype> matched;
+    matched.reserve(size_t(text.size()));
+    const auto put = [&](QChar c) {
+        qsizetype k = matched.empty() ? 0 : matched.back();
+        while (k > 0 && c != sep[k])
+            k = border[size_t(k - 1)];
+        if (c == sep[k])
+            ++k;
+        out.append(c);
+        matched.push_back(k);
+        return k == n;
+    };
     for (QChar c : text) {
         if (c == u'\r' || c == u'\n' || c == u'\t')
             c = u' ';
-        out.append(c);
-        // The text never holds the separator before this character, so a new
-        // one can only end here; the blank that replaces it may complete
-        // another when the separator holds blanks.
-        while (withSep && out.endsWith(sep)) {
-            out.chop(sep.size());
-            out.append(u' ');
+        while (put(c)) {
+            out.chop(n);
+            matched.resize(matched.size() - size_t(n));
+            c = u' ';
         }
     }
     return out;

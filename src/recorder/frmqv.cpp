@@ -764,9 +764,18 @@ void FrmQV::EndCommandRun(const QString& reason)
     close();
 }
 
+// The reason may hold text from the server (its status line) or from a
+// playlist; control characters become "?", so none of it can drive the
+// terminal or break the line.
 void FrmQV::ReportOnStandardError(const QString& text)
 {
-    std::fprintf(stderr, "quorvane: %s\n", text.toLocal8Bit().constData());
+    QString line = text;
+    for (QChar& c : line) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = u'?';
+    }
+    std::fprintf(stderr, "quorvane: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

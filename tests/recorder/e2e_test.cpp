@@ -166,6 +166,10 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
     qvtest::IcyServer server;
     ASSERT_TRUE(server.start());
     server.setRoute("/gone", qvtest::IcyServer::Script().Send(qvtest::IcyStream::StatusReply("404 Not Found")).Close());
+    // A status that would drive the terminal (set its title, ring the bell).
+    server.setRoute("/escape", qvtest::IcyServer::Script()
+                                   .Send(qvtest::IcyStream::StatusReply("403 \x1b]2;owned\x07\x9d" "2J Gone"))
+                                   .Close());
     qvtest::IcyStream stream(1000);
     stream.Header().Intervals(200, "StreamTitle='Long';");
     server.setRoute("/long", qvtest::IcyServer::Script().Send(stream.wire, 4000, 10));
@@ -181,6 +185,8 @@ TEST(EndToEnd, CommandLineRecordingsThatCannotRunEndWithAFailure)
         QByteArray reason;
     } cases[] = {
         {{"-s", "./gone.mp3", "-a", server.url("/gone"), "-w", "Gone"}, "quorvane: Server answered: 404 Not Found\n"},
+        {{"-s", "./escape.mp3", "-a", server.url("/escape"), "-w", "Escape"},
+         "quorvane: Server answered: 403 ?]2;owned??2J Gone\n"},
         {{"-s", "./drop.mp3", "-a", QStringLiteral("127.0.0.1:%1").arg(dropPort), "-w", "Drop"},
          "quorvane: Connection to Radio Station lost.\n"},
         // A name the system cannot take: the template's own text is too long.
