@@ -170,6 +170,7 @@ private:
     // input, as the handlers of the original control
     void HandleMouseDown(short button, short shift, float x, float y);
     void HandleMouseUp(short button, short shift, float x, float y);
+    void HandleMouseMove(QMouseEvent* event);
     void HoverAfterMove(int keyFlags, int x, int y);
     void HandleMouseLeave();
 
