@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
@@ -1044,6 +1045,27 @@ void CandyButton::leaveEvent(QEvent* event)
     DrawnControl::leaveEvent(event);
     if (m_TrackAvailable && leaveRequested_)
         platform::Guarded("CandyButton::leaveEvent", [&] { HandleMouseLeave(); });
+}
+
+void CandyButton::hideEvent(QHideEvent* event)
+{
+    DrawnControl::hideEvent(event);
+    // A hidden button is no longer under the pointer, whether or not a
+    // leave notice comes: the next pointer over it starts hover again. The
+    // leave is told once control is back in the event loop, as a posted
+    // leave notice would be, so a window that hides as it ends never runs
+    // handlers of its own half-destroyed self.
+    if (!m_Hover)
+        return;
+    m_Hover = false;
+    leaveRequested_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_Hover)
+                platform::Guarded("CandyButton::hideEvent", [&] { emit MouseLeave(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CandyButton::keyPressEvent(QKeyEvent* event)
