@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
@@ -939,7 +940,10 @@ void CandyButton::mousePressEvent(QMouseEvent* event)
     if (!m_Enabled)
         return;
     const QPointF p = event->position();
-    HandleMouseDown(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
+    platform::Guarded("CandyButton::mousePressEvent", [&] {
+        HandleMouseDown(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()),
+                        float(p.x()), float(p.y()));
+    });
 }
 
 void CandyButton::mouseDoubleClickEvent(QMouseEvent* event)
@@ -953,8 +957,10 @@ void CandyButton::mouseDoubleClickEvent(QMouseEvent* event)
     afterDoubleClick_ = true; // the release that follows is no click
     if (!m_Enabled)
         return;
-    PaintState(Pressed);
-    emit DblClick();
+    platform::Guarded("CandyButton::mouseDoubleClickEvent", [&] {
+        PaintState(Pressed);
+        emit DblClick();
+    });
 }
 
 void CandyButton::mouseReleaseEvent(QMouseEvent* event)
@@ -970,15 +976,23 @@ void CandyButton::mouseReleaseEvent(QMouseEvent* event)
     }
     if (!m_Enabled)
         return;
-    QPointer<CandyButton> self(this);
-    HandleMouseUp(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()), float(p.x()), float(p.y()));
-    if (self && click && m_Enabled)
-        emit Click();
+    platform::Guarded("CandyButton::mouseReleaseEvent", [&] {
+        QPointer<CandyButton> self(this);
+        HandleMouseUp(platform::MouseButtonState(event->button()), platform::ShiftState(event->modifiers()),
+                      float(p.x()), float(p.y()));
+        if (self && click && m_Enabled)
+            emit Click();
+    });
 }
 
 void CandyButton::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    platform::Guarded("CandyButton::mouseMoveEvent", [&] { HandleMouseMove(event); });
+}
+
+void CandyButton::HandleMouseMove(QMouseEvent* event)
+{
     QPointer<CandyButton> self(this);
     const QPointF p = event->position();
     const float X = float(p.x()), Y = float(p.y());
@@ -1030,7 +1044,28 @@ void CandyButton::leaveEvent(QEvent* event)
 {
     DrawnControl::leaveEvent(event);
     if (m_TrackAvailable && leaveRequested_)
-        HandleMouseLeave();
+        platform::Guarded("CandyButton::leaveEvent", [&] { HandleMouseLeave(); });
+}
+
+void CandyButton::hideEvent(QHideEvent* event)
+{
+    DrawnControl::hideEvent(event);
+    // A hidden button is no longer under the pointer, whether or not a
+    // leave notice comes: the next pointer over it starts hover again. The
+    // leave is told once control is back in the event loop, as a posted
+    // leave notice would be, so a window that hides as it ends never runs
+    // handlers of its own half-destroyed self.
+    if (!m_Hover)
+        return;
+    m_Hover = false;
+    leaveRequested_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_Hover)
+                platform::Guarded("CandyButton::hideEvent", [&] { emit MouseLeave(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CandyButton::keyPressEvent(QKeyEvent* event)
@@ -1042,7 +1077,8 @@ void CandyButton::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (!m_Enabled)
         return;
-    HandleMouseDown(1, 0, 0, 0); // repeats with the key, as key-down does
+    // Repeats with the key, as key-down does.
+    platform::Guarded("CandyButton::keyPressEvent", [&] { HandleMouseDown(1, 0, 0, 0); });
 }
 
 void CandyButton::keyReleaseEvent(QKeyEvent* event)
@@ -1054,10 +1090,12 @@ void CandyButton::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (event->isAutoRepeat() || !m_Enabled)
         return;
-    QPointer<CandyButton> self(this);
-    HandleMouseUp(1, 0, 0, 0);
-    if (self)
-        emit Click();
+    platform::Guarded("CandyButton::keyReleaseEvent", [&] {
+        QPointer<CandyButton> self(this);
+        HandleMouseUp(1, 0, 0, 0);
+        if (self)
+            emit Click();
+    });
 }
 
 void CandyButton::focusInEvent(QFocusEvent* event)

@@ -163,6 +163,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -170,6 +171,7 @@ private:
     // input, as the handlers of the original control
     void HandleMouseDown(short button, short shift, float x, float y);
     void HandleMouseUp(short button, short shift, float x, float y);
+    void HandleMouseMove(QMouseEvent* event);
     void HoverAfterMove(int keyFlags, int x, int y);
     void HandleMouseLeave();
 

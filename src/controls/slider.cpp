@@ -447,6 +447,21 @@ void ucSlider::mouseReleaseEvent(QMouseEvent* event)
     CloseSliderTip();
 }
 
+void ucSlider::hideEvent(QHideEvent* event)
+{
+    DrawnControl::hideEvent(event);
+    // A hidden slider gets no release: the drag ends here, as a release
+    // would end it, and the tip does not stay on the screen.
+    if (!m_Dragging)
+        return;
+    m_Dragging = false;
+    platform::Guarded("ucSlider::hideEvent", [&] {
+        short shift = 0;
+        emit MouseUp(shift);
+    });
+    CloseSliderTip();
+}
+
 void ucSlider::resizeEvent(QResizeEvent* event)
 {
     DrawnControl::resizeEvent(event);

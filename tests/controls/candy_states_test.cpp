@@ -239,6 +239,24 @@ TEST(CandyStates, DisabledButtonStillHoversButIgnoresInput)
     EXPECT_TRUE(f.b->isEnabled());
 }
 
+TEST(CandyStates, AClickThatHidesTheWindowEndsTheHover)
+{
+    // An OK button whose window closes on its click, the pointer still on it.
+    Fixture f;
+    QObject::connect(f.b, &CandyButton::Click, &f.window, &QWidget::hide);
+    Move(f.b, {10, 10});
+    Press(f.b, {10, 10});
+    Release(f.b, {10, 10});
+    EXPECT_FALSE(f.b->IsHover());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.events, (Events{"Move 0", "Enter", "Down 1 0 10 10", "Up 1", "Click", "Leave"}));
+    f.window.show();
+    f.Reset();
+    Move(f.b, {12, 10}); // shown again, the pointer comes back
+    EXPECT_EQ(f.events, (Events{"Move 0", "Enter"}));
+    EXPECT_EQ(f.b->painted, States{3});
+}
+
 TEST(CandyStates, ClickHandlerMayDeleteTheButton)
 {
     Fixture f;

@@ -13,6 +13,7 @@ using controls::ucSlider;
 using controls::ucSliderTip;
 using controls::ucSliderTipInstance;
 using skinstest::Press;
+using skinstest::Move;
 using skinstest::Release;
 
 TEST(SliderTip, FramePixels)
@@ -111,4 +112,28 @@ TEST(SliderTip, OneTipForAllSlidersClosedOnReleaseAndWhenASliderEnds)
     Press(b, {8, 5});
     EXPECT_EQ(ucSliderTipInstance(), nullptr);
     Release(b, {8, 5});
+}
+
+TEST(SliderTip, HidingTheWindowMidDragEndsTheDragAndClosesTheTip)
+{
+    QWidget host;
+    host.resize(300, 100);
+    auto* s = new ucSlider(&host);
+    s->setOrientation(0);
+    s->setGeometry(10, 10, 56, 30);
+    host.show();
+    int ups = 0;
+    QObject::connect(s, &ucSlider::MouseUp, [&](short&) { ++ups; });
+    Press(s, {30, 5});
+    QPointer<ucSliderTip> tip = ucSliderTipInstance();
+    ASSERT_TRUE(tip);
+    host.hide(); // the release will never reach the slider
+    EXPECT_TRUE(tip.isNull());
+    EXPECT_FALSE(s->Dragging());
+    EXPECT_EQ(ups, 1);
+    host.show();
+    const int value = s->Value();
+    Move(s, {50, 5}, Qt::LeftButton); // no drag to follow
+    EXPECT_EQ(s->Value(), value);
+    EXPECT_EQ(ucSliderTipInstance(), nullptr);
 }
