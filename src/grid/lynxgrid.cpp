@@ -151,6 +151,9 @@ int32_t LynxGrid::AddItem(const QString& item, int32_t index, bool Checked)
 void LynxGrid::RemoveItem(int32_t index)
 {
     NotWhileSorting();
+    // A row that does not exist fails before the open edit is written back.
+    if (model_.ItemCount > 0 || index != 0)
+        model_.PhysicalRow(index);
     EndEditBeforeTableChange();
     const grid::GridModel::Removal removal = model_.RemoveRow(index);
     if (removal.emptied) {
@@ -291,7 +294,10 @@ int32_t LynxGrid::ColPosition(int32_t index) const
 void LynxGrid::setColPosition(int32_t index, int32_t v)
 {
     NotWhileSorting();
-    if (index >= 0 && size_t(index) < model_.ColOrder.size() && model_.ColOrder[size_t(index)] != v)
+    const auto n = int32_t(model_.ColOrder.size());
+    if (index < 0 || index >= n || v < 0 || v >= n)
+        platform::Raise(platform::ErrSubscript);
+    if (model_.ColOrder[size_t(index)] != v)
         EndEditBeforeTableChange();
     model_.SetColPosition(index, v);
     Repaint();

@@ -515,6 +515,35 @@ TEST(GridEdit, TableChangesEndAnOpenEditFirstSoItNeverLandsElsewhere)
     }
 }
 
+TEST(GridEdit, AChangeWithAnIndexOutsideTheTablesLeavesTheEditOpen)
+{
+    // Error 9 before anything changes: the edit is neither written back
+    // nor closed.
+    struct Case {
+        const char* name;
+        std::function<void(LynxGrid&)> change;
+    } cases[] = {
+        {"RemoveItem past the end", [](LynxGrid& g) { g.RemoveItem(5); }},
+        {"RemoveItem -1", [](LynxGrid& g) { g.RemoveItem(-1); }},
+        {"ColPosition to no column", [](LynxGrid& g) { g.setColPosition(0, 3); }},
+        {"ColPosition to -1", [](LynxGrid& g) { g.setColPosition(1, -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridHost h(Editable());
+        LynxGrid& g = *h.grid();
+        g.EditCell(2, 1);
+        g.TextEditor()->setText(QStringLiteral("typed"));
+        EventLog log(g);
+        EXPECT_EQ(ErrorOf([&] { c.change(g); }), platform::ErrSubscript);
+        EXPECT_TRUE(g.Editing());
+        EXPECT_EQ(g.TextEditor()->text(), QStringLiteral("typed"));
+        EXPECT_NE(g.CellText(2, 1), QStringLiteral("typed"));
+        EXPECT_EQ(g.ItemCount(), 5);
+        EXPECT_TRUE(log.names.isEmpty()) << log.names.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST(GridEdit, ATableThatCannotGrowLeavesTheGridAndTheEditAsTheyWere)
 {
     // Out of memory for a new column table or a new row: error 7 before
