@@ -80,9 +80,14 @@ QString TrimAddress(const QString& s)
     return s.mid(b, e - b);
 }
 
+// Empty for a pipe, a device or a folder: reading one would wait on the
+// interface thread or never end.
 QString LocalFileUri(const QString& path)
 {
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isFile())
+        return QString();
+    return QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
 bool IsFileUri(const QString& uri) { return uri.startsWith(QLatin1String("file:")); }

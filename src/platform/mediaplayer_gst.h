@@ -70,8 +70,9 @@ public:
     GstElement* playbin() const { return playbin_; }
 
     // The playbin uri for an address: "" when the address is neither a
-    // network stream (IsNetworkStreamAddress) nor a local file. allowLocal
-    // false admits network streams only.
+    // network stream (IsNetworkStreamAddress) nor a local file (a pipe, a
+    // device or a folder is none). allowLocal false admits network streams
+    // only.
     static QString PlayableUri(const QString& address, bool allowLocal = true);
 
 protected:

@@ -13,6 +13,13 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using platform::GstMediaPlayer;
 using platform::MediaPlayer;
 using qvtest::HttpFixture;
@@ -229,6 +236,40 @@ TEST_F(GstPlayer, OnlyNetworkStreamsAndLocalFilesArePlayable)
     player.setURL(QStringLiteral("rtsp://127.0.0.1/x"));
     EXPECT_EQ(player.playState(), MediaPlayer::psReady);
     EXPECT_EQ(player.lastError(), QStringLiteral("Unsupported address"));
+}
+
+// A named pipe where a file is expected: opening it for reading waits for a
+// writer on the interface thread. A playlist on the command line can name
+// one, so the player must refuse it without opening it. A helper looks for
+// a reader all along and lets one go, so a player that does open the pipe
+// fails the test instead of hanging it.
+TEST_F(GstPlayer, ANamedPipeIsRefusedUnopened)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"pipe.mp3", "pipe.pls"}) {
+        const QString fifo = dir.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::atomic<bool> done{false};
+        std::atomic<bool> opened{false};
+        std::thread watch([&] {
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) { // only succeeds while someone reads
+                    opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        GstMediaPlayer player(nullptr, ThirdLineValue);
+        player.setURL(fifo);
+        EXPECT_TRUE(qvtest::WaitFor([&] { return player.playState() == MediaPlayer::psReady; }, 5000)) << name;
+        qvtest::Pump(200);
+        done = true;
+        watch.join();
+        EXPECT_FALSE(opened) << name << ": the player opened the pipe";
+        EXPECT_FALSE(player.lastError().isEmpty()) << name;
+    }
 }
 
 TEST_F(GstPlayer, EmptyingNothingRaisesNothing)
