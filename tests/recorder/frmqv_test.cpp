@@ -529,3 +529,36 @@ TEST(RecordingWindow, SongAndFilterSignShowAsTheTitlesCome)
     w.cmdRecord_Click(); // the toggle clears the song
     EXPECT_EQ(w.lbSong->text(), "");
 }
+
+TEST(RecordingWindow, TwoWindowsOnOneFileNameKeepBothRecordings)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream first(1000), second(1000);
+    first.Header(8).Intervals(30, "StreamTitle='First';");
+    second.nextSeed = 500;
+    second.Header(8).Intervals(10, "StreamTitle='Second';");
+    server.setRoute("/first", qvtest::IcyServer::Script().Send(first.wire, 1001, 10).Close());
+    server.setRoute("/second", qvtest::IcyServer::Script().Send(second.wire, 1001, 10).Close());
+    FrmQV a, b;
+    a.txtStream->setText(server.url("/first"));
+    b.txtStream->setText(server.url("/second"));
+    a.txtSave->setText("./same.mp3");
+    b.txtSave->setText("./same.mp3");
+    a.cmdRecord_Click();
+    ASSERT_TRUE(qvtest::WaitFor([&] { return a.Client().Framer().AudioBytes >= 5000; }));
+    // The first window's file is in use: the second one neither asks to
+    // replace it nor writes into it.
+    b.cmdRecord_Click();
+    EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !a.IsRecording() && !b.IsRecording(); }));
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "same.mp3"), first.audio);
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "same (2).mp3"), second.audio);
+
+    // Once it is closed, the name is asked about as ever.
+    Dialogs::PushAnswer(Dialogs::vbNo);
+    b.txtStream->setText(server.url("/first"));
+    b.cmdRecord_Click();
+    ASSERT_EQ(Dialogs::ShownBoxes().size(), 1);
+    EXPECT_FALSE(b.IsRecording());
+}
