@@ -336,14 +336,26 @@ void FrmQV::BuildControls()
     connect(client_, &recorder::RecordingEngine::lbStreamToolTipChanged, this,
             [this](const QString& t) { lbStream->setToolTip(platform::PlainToolTip(t)); });
     // Titles can change hundreds of times a second on a fast stream: the song
-    // label and the wait sign show the latest state at most ten times a
-    // second.
+    // label and the wait sign follow the first changes of each 100 ms at
+    // once (one title brings up to three), and show the latest state of the
+    // rest when that time is up.
     songLabelTimer_.setSingleShot(true);
     songLabelTimer_.setInterval(100);
-    connect(&songLabelTimer_, &QTimer::timeout, this, &FrmQV::ShowSongState);
+    connect(&songLabelTimer_, &QTimer::timeout, this, [this] {
+        if (songLabelPending_)
+            ShowSongState();
+    });
     auto songChanged = [this] {
-        if (!songLabelTimer_.isActive())
+        if (!songLabelTimer_.isActive()) {
             songLabelTimer_.start();
+            songLabelShown_ = 0;
+        }
+        if (songLabelShown_ < 3) {
+            ++songLabelShown_;
+            ShowSongState();
+        } else {
+            songLabelPending_ = true;
+        }
     };
     connect(client_, &recorder::RecordingEngine::lbSongTextChanged, this, songChanged);
     connect(client_, &recorder::RecordingEngine::lbSongToolTipChanged, this, songChanged);
@@ -465,6 +477,10 @@ void FrmQV::cmdRecord_Click()
     platform::Guarded("FrmQV::cmdRecord_Click", [&] {
         SyncInputs();
         client_->cmdRecord_Click();
+        // The toggle has cleared the song: shown at once, not after the
+        // last title's 100 ms.
+        if (songLabelPending_)
+            ShowSongState();
     });
 }
 
@@ -614,7 +630,7 @@ void FrmQV::btShow_Click()
 
 void FrmQV::ShowSongState()
 {
-    songLabelTimer_.stop();
+    songLabelPending_ = false;
     SetTextIfDifferent(lbSong, client_->lbSongText());
     const QString tip = platform::PlainToolTip(client_->lbSongToolTip());
     if (lbSong->toolTip() != tip)
@@ -627,7 +643,7 @@ void FrmQV::ShowSongState()
 void FrmQV::tmrStats_Timer()
 {
     platform::Guarded("FrmQV::tmrStats_Timer", [&] {
-        if (songLabelTimer_.isActive())
+        if (songLabelPending_)
             ShowSongState();
         const recorder::IcyFramer& f = client_->Framer();
         const recorder::StopProgress stop = Progress();

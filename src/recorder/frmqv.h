@@ -165,4 +165,6 @@ private:
     recorder::StreamClient* client_ = nullptr;
     bool closing_ = false;
     QTimer songLabelTimer_;
+    bool songLabelPending_ = false; // a song change waits for songLabelTimer_
+    int songLabelShown_ = 0;        // changes shown at once since it started
 };

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -92,6 +93,16 @@ QString FreePath(const QString& path)
     return QString();
 }
 
+// Files the recordings of this program have open, by absolute path, so two
+// recording windows never write into one file.
+QHash<QString, int>& HeldPaths()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+bool HeldByARecording(const QString& path) { return !path.isEmpty() && HeldPaths().contains(QFileInfo(path).absoluteFilePath()); }
+
 } // namespace
 
 QString CleanPathComponent(const QString& text)
@@ -113,7 +124,7 @@ QString CleanPathComponent(const QString& text)
 
 RecordingFiles::RecordingFiles() { DiskCache.reserve(2 * kDiskCacheSize); }
 
-RecordingFiles::~RecordingFiles() = default;
+RecordingFiles::~RecordingFiles() { ReleaseFile(); }
 
 int32_t RecordingFiles::OutputFileNumber() const { return file_ ? 1 : 0; }
 
@@ -177,7 +188,7 @@ void RecordingFiles::OpenFileWithoutSong()
 bool RecordingFiles::StopOverwrite() const
 {
     QFile probe(OutputPath);
-    if (OutputPath.isEmpty() || !probe.open(QIODevice::ReadOnly))
+    if (OutputPath.isEmpty() || HeldByARecording(OutputPath) || !probe.open(QIODevice::ReadOnly))
         return false;
     probe.close();
     if (CommandMode)
@@ -190,7 +201,7 @@ bool RecordingFiles::StopOverwrite() const
 void RecordingFiles::OpenFile()
 {
     CloseFile();
-    OpenPath(OutputPath);
+    OpenPath(HeldByARecording(OutputPath) ? FreePath(OutputPath) : OutputPath);
 }
 
 void RecordingFiles::OpenPath(const QString& path)
@@ -205,6 +216,19 @@ void RecordingFiles::OpenPath(const QString& path)
     CreateFailure.clear();
     OutputPath = path;
     file_ = std::move(file);
+    heldPath_ = QFileInfo(path).absoluteFilePath();
+    HeldPaths()[heldPath_] += 1;
+}
+
+void RecordingFiles::ReleaseFile()
+{
+    file_.reset();
+    if (heldPath_.isEmpty())
+        return;
+    auto it = HeldPaths().find(heldPath_);
+    if (it != HeldPaths().end() && --it.value() <= 0)
+        HeldPaths().erase(it);
+    heldPath_.clear();
 }
 
 void RecordingFiles::CloseFile()
@@ -214,7 +238,7 @@ void RecordingFiles::CloseFile()
             WriteCache();
         if (file_)
             file_->close();
-        file_.reset();
+        ReleaseFile();
     }
     DiskCache.resize(0);
     pending_.clear();
@@ -285,7 +309,7 @@ void RecordingFiles::WriteCache()
     if (written != total) {
         // Full disk, lost folder: the file is given up; later audio is
         // dropped as without a file.
-        file_.reset();
+        ReleaseFile();
         Fail(QStringLiteral("Unable to write to file: ") + OutputPath);
         return;
     }

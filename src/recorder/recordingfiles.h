@@ -58,9 +58,12 @@ public:
     // into it.
     void OpenFileWithoutSong();
     // True when OutputPath exists and the user refuses to replace it (never
-    // asked in command-line mode).
+    // asked in command-line mode, nor when another recording of this program
+    // is writing that file: it is not replaced then, see OpenFile).
     bool StopOverwrite() const;
-    // Closes any open file, then creates (or empties) OutputPath.
+    // Closes any open file, then creates (or empties) OutputPath. A file that
+    // another recording of this program is still writing is left to it: this
+    // one gets " (2)", " (3)", ... as for per-song files.
     void OpenFile();
     // Writes what the cache still holds to the open file, closes it, and
     // empties the cache.
@@ -94,6 +97,8 @@ public:
 
 private:
     void OpenPath(const QString& path);
+    // Drops the open file (closed by then or given up).
+    void ReleaseFile();
     void WriteCache();
     void Fail(const QString& text);
 
@@ -101,6 +106,7 @@ private:
     static constexpr size_t kMaxPending = 64;
 
     std::unique_ptr<QFile> file_;
+    QString heldPath_; // the open file's absolute path, known to every recording
     std::vector<iovec> pending_;
     qsizetype pendingBytes_ = 0;
 };

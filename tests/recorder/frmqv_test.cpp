@@ -496,3 +496,69 @@ TEST(RecordingWindow, RecordingFillsLabelsAndMonitorAndAsksBeforeOverwriting)
     EXPECT_TRUE(w.txtSave->isEnabled());
     EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "mon.mp3"), stream.audio);
 }
+
+TEST(RecordingWindow, SongAndFilterSignShowAsTheTitlesCome)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream first(1000), second(1000);
+    first.Header().Intervals(2, "StreamTitle='Jazz Hour';");
+    second.Intervals(2, "StreamTitle='Remix Hour';");
+    // The arrival that completes the header frames nothing, so the header
+    // comes alone; the second title comes well after the first.
+    const qsizetype head = first.wire.indexOf("\r\n\r\n") + 4;
+    server.setScript(qvtest::IcyServer::Script()
+                         .Send(first.wire.left(head))
+                         .Pause(50)
+                         .Send(first.wire.mid(head))
+                         .Pause(300)
+                         .Send(second.wire));
+    FrmQV w;
+    w.txtStream->setText(server.url("/"));
+    w.txtSave->setText("./filter.mp3");
+    w.txtScanSong->setText("mix");
+    w.cmdRecord_Click();
+    auto& f = w.Client().Framer();
+    // Read as soon as each block is framed, without any timer in between.
+    ASSERT_TRUE(qvtest::WaitFor([&] { return f.MetaBlocks >= 1; }));
+    EXPECT_EQ(w.lbSong->text(), "Jazz Hour");
+    EXPECT_FALSE(w.lblWaitScan->isHidden());
+    ASSERT_TRUE(qvtest::WaitFor([&] { return f.Song() == "Remix Hour"; }));
+    EXPECT_EQ(w.lbSong->text(), "Remix Hour");
+    EXPECT_TRUE(w.lblWaitScan->isHidden());
+    w.cmdRecord_Click(); // the toggle clears the song
+    EXPECT_EQ(w.lbSong->text(), "");
+}
+
+TEST(RecordingWindow, TwoWindowsOnOneFileNameKeepBothRecordings)
+{
+    qvtest::IcyServer server;
+    ASSERT_TRUE(server.start());
+    qvtest::IcyStream first(1000), second(1000);
+    first.Header(8).Intervals(30, "StreamTitle='First';");
+    second.nextSeed = 500;
+    second.Header(8).Intervals(10, "StreamTitle='Second';");
+    server.setRoute("/first", qvtest::IcyServer::Script().Send(first.wire, 1001, 10).Close());
+    server.setRoute("/second", qvtest::IcyServer::Script().Send(second.wire, 1001, 10).Close());
+    FrmQV a, b;
+    a.txtStream->setText(server.url("/first"));
+    b.txtStream->setText(server.url("/second"));
+    a.txtSave->setText("./same.mp3");
+    b.txtSave->setText("./same.mp3");
+    a.cmdRecord_Click();
+    ASSERT_TRUE(qvtest::WaitFor([&] { return a.Client().Framer().AudioBytes >= 5000; }));
+    // The first window's file is in use: the second one neither asks to
+    // replace it nor writes into it.
+    b.cmdRecord_Click();
+    EXPECT_TRUE(Dialogs::ShownBoxes().isEmpty());
+    ASSERT_TRUE(qvtest::WaitFor([&] { return !a.IsRecording() && !b.IsRecording(); }));
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "same.mp3"), first.audio);
+    EXPECT_EQ(ReadAll(modConst::RecordingsFolder() + "same (2).mp3"), second.audio);
+
+    // Once it is closed, the name is asked about as ever.
+    Dialogs::PushAnswer(Dialogs::vbNo);
+    b.txtStream->setText(server.url("/first"));
+    b.cmdRecord_Click();
+    ASSERT_EQ(Dialogs::ShownBoxes().size(), 1);
+    EXPECT_FALSE(b.IsRecording());
+}
