@@ -98,9 +98,9 @@ QString SeparatorInUse();
 QString CleanFieldText(const QString& text, QStringView separator);
 // CleanFieldText for a station's name, which starts its line: when the
 // blanks made bring a "#" to the front (after blanks) of a name that did not
-// begin with one, its first blank becomes a no-break blank (U+2007 or "_"
-// when the separator holds it), so that the line does not turn into a
-// comment.
+// begin with one, its first blank becomes a no-break blank (U+00A0, else
+// U+2007, else "_", the first that the separator does not hold), so that
+// the line does not turn into a comment.
 QString CleanNameText(const QString& text, QStringView separator);
 // CleanFieldText with SeparatorInUse(): what a text stored in the catalogue
 // becomes at the next save and load. The imports store their texts so.
