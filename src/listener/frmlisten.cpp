@@ -189,7 +189,10 @@ void FrmListen::MPlayer_StatusChange()
             MPlayer->settings().setPlayCount(kPreloadPlayCount);
             MPlayer->controls().pause();
         }
-        if (MPlayer->playState() == platform::MediaPlayer::psReady) {
+        // A Ready state with no reload left gives up below without loading
+        // again: a player that refuses the address at once reports its next
+        // Ready from inside the reload, which would never end.
+        if (MPlayer->playState() == platform::MediaPlayer::psReady && RetriesLeft > 0) {
             MPlayer->setURL(StreamURL);
             --RetriesLeft;
             // Other handlers, this one included, may run in here and may

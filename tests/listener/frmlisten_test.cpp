@@ -515,3 +515,23 @@ TEST_F(ListenReal, AStreamThatNeverPlaysIsReloadedFromThePlaylistUntilTheWindowG
     EXPECT_TRUE(stations.calls.isEmpty());
     EXPECT_EQ(window->MPlayer->URL(), QString());
 }
+
+TEST_F(ListenReal, AnAddressThePlayerRefusesAtOnceStillEndsInUnableToLoad)
+{
+    // The player falls back to Ready inside the reload itself; each of those
+    // is a Ready state of its own.
+    for (const QString& url : {QStringLiteral("mms://127.0.0.1:9/live"), QStringLiteral("/tmp")}) {
+        window = new FrmListen;
+        window->ARow = 5;
+        window->StreamURL = url;
+        window->stationName = QStringLiteral("Old FM");
+        window->Play();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return window->Caption().startsWith(QLatin1String("Unable")); }, 5000))
+            << url.toStdString() << ": " << window->Caption().toStdString();
+        EXPECT_EQ(window->Caption(), QStringLiteral("Unable to load ") + url);
+        EXPECT_TRUE(window->StreamURL.isEmpty());
+        EXPECT_EQ(window->MPlayer->URL(), QString());
+        delete window.data();
+    }
+    EXPECT_TRUE(stations.calls.isEmpty());
+}
