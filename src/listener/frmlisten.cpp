@@ -166,7 +166,9 @@ void FrmListen::FileDL_DownloadError(const QString& Key, int Code, const QString
 void FrmListen::StartPlayer(const QString& url)
 {
     try {
-        MPlayer->Move(0, 0, std::max(width(), 1), std::max(height(), 1));
+        const int w = width() < 0 ? 1 : width();
+        const int h = height() < 0 ? 1 : height();
+        MPlayer->Move(0, 0, w, h);
         RetriesLeft = kRetries;
         MPlayer->setVisible(true);
         MPlayer->setURL(url);

@@ -430,6 +430,15 @@ TEST_F(Listen, StretchFollowsTheLatchedButton)
     EXPECT_FALSE(window->MPlayer->stretchToFit());
 }
 
+TEST_F(Listen, StartingInAnEmptyWindowGivesThePlayerNoArea)
+{
+    Open(QStringLiteral("http://127.0.0.1:9/live"));
+    window->resize(0, 0);
+    ASSERT_EQ(window->size(), QSize(0, 0));
+    window->Play();
+    EXPECT_EQ(window->MPlayer->geometry(), QRect(0, 0, 0, 0));
+}
+
 TEST_F(Listen, ResizeKeepsTheButtons32PixelsAboveTheBottom)
 {
     Open(QStringLiteral("http://127.0.0.1:9/live"));
