@@ -166,7 +166,9 @@ void FrmListen::FileDL_DownloadError(const QString& Key, int Code, const QString
 void FrmListen::StartPlayer(const QString& url)
 {
     try {
-        MPlayer->Move(0, 0, std::max(width(), 1), std::max(height(), 1));
+        const int w = width() < 0 ? 1 : width();
+        const int h = height() < 0 ? 1 : height();
+        MPlayer->Move(0, 0, w, h);
         RetriesLeft = kRetries;
         MPlayer->setVisible(true);
         MPlayer->setURL(url);
@@ -189,7 +191,10 @@ void FrmListen::MPlayer_StatusChange()
             MPlayer->settings().setPlayCount(kPreloadPlayCount);
             MPlayer->controls().pause();
         }
-        if (MPlayer->playState() == platform::MediaPlayer::psReady) {
+        // A Ready state with no reload left gives up below without loading
+        // again: a player that refuses the address at once reports its next
+        // Ready from inside the reload, which would never end.
+        if (MPlayer->playState() == platform::MediaPlayer::psReady && RetriesLeft > 0) {
             MPlayer->setURL(StreamURL);
             --RetriesLeft;
             // Other handlers, this one included, may run in here and may

@@ -90,6 +90,13 @@ void MediaPlayer::changeState(int state)
     scheduleNotice();
 }
 
+void MediaPlayer::changeStateToFailed()
+{
+    failedSinceReport_ = true;
+    state_ = psReady;
+    scheduleNotice();
+}
+
 void MediaPlayer::changeStatus(const QString& text)
 {
     if (text == status_)
@@ -111,7 +118,8 @@ void MediaPlayer::deliverNotices()
     noticePending_ = false;
     // Handlers may change the player again and process events; what they
     // change is reported by the notice they schedule.
-    const bool stateChanged = state_ != reportedState_;
+    const bool stateChanged = state_ != reportedState_ || (failedSinceReport_ && state_ == psReady);
+    failedSinceReport_ = false;
     const bool statusChanged = status_ != reportedStatus_;
     reportedState_ = state_;
     reportedStatus_ = status_;

@@ -15,8 +15,10 @@
 // event loop. A notice reports the values as they are when it is delivered
 // and only what differs from what was last reported, so a quick run of
 // changes (stop, then a new address) gives one PlayStateChange with the
-// state the player ended in, never a stale one. StatusChange follows every
-// reported change of the play state or of the status text. Setting URL to ""
+// state the player ended in, never a stale one. A load that fails is news of
+// its own: it is reported as state 10 even when the player fell back to 10
+// before the last one was delivered (a reload refused at once). StatusChange
+// follows every reported change of the play state or of the status text. Setting URL to ""
 // while nothing is loaded changes nothing and raises nothing.
 //
 // The members mirror the classic player control: controls().play(),
@@ -153,6 +155,9 @@ protected:
     // Implementations report their state and status through these; both
     // schedule a notice when the value changed.
     void changeState(int state);
+    // A load failed: state 10, reported in the next notice whatever was
+    // reported before.
+    void changeStateToFailed();
     void changeStatus(const QString& text);
     void setLastError(const QString& text) { lastError_ = text; }
     // Schedules PlaylistChange.
@@ -176,6 +181,7 @@ private:
     QString status_;
     QString lastError_;
     int reportedState_ = psUndefined;
+    bool failedSinceReport_ = false;
     QString reportedStatus_;
     bool noticePending_ = false;
     bool playlistNoticePending_ = false;

@@ -454,7 +454,7 @@ void GstMediaPlayer::fail(const QString& text)
     unloadPipeline();
     target_ = Target::Stopped;
     setLastError(text);
-    changeState(psReady);
+    changeStateToFailed();
     changeStatus(text);
 }
 

@@ -430,6 +430,15 @@ TEST_F(Listen, StretchFollowsTheLatchedButton)
     EXPECT_FALSE(window->MPlayer->stretchToFit());
 }
 
+TEST_F(Listen, StartingInAnEmptyWindowGivesThePlayerNoArea)
+{
+    Open(QStringLiteral("http://127.0.0.1:9/live"));
+    window->resize(0, 0);
+    ASSERT_EQ(window->size(), QSize(0, 0));
+    window->Play();
+    EXPECT_EQ(window->MPlayer->geometry(), QRect(0, 0, 0, 0));
+}
+
 TEST_F(Listen, ResizeKeepsTheButtons32PixelsAboveTheBottom)
 {
     Open(QStringLiteral("http://127.0.0.1:9/live"));
@@ -514,4 +523,24 @@ TEST_F(ListenReal, AStreamThatNeverPlaysIsReloadedFromThePlaylistUntilTheWindowG
     EXPECT_GE(lists, 5) << "the downloader once, then the player on each reload";
     EXPECT_TRUE(stations.calls.isEmpty());
     EXPECT_EQ(window->MPlayer->URL(), QString());
+}
+
+TEST_F(ListenReal, AnAddressThePlayerRefusesAtOnceStillEndsInUnableToLoad)
+{
+    // The player falls back to Ready inside the reload itself; each of those
+    // is a Ready state of its own.
+    for (const QString& url : {QStringLiteral("mms://127.0.0.1:9/live"), QStringLiteral("/tmp")}) {
+        window = new FrmListen;
+        window->ARow = 5;
+        window->StreamURL = url;
+        window->stationName = QStringLiteral("Old FM");
+        window->Play();
+        ASSERT_TRUE(qvtest::WaitFor([&] { return window->Caption().startsWith(QLatin1String("Unable")); }, 5000))
+            << url.toStdString() << ": " << window->Caption().toStdString();
+        EXPECT_EQ(window->Caption(), QStringLiteral("Unable to load ") + url);
+        EXPECT_TRUE(window->StreamURL.isEmpty());
+        EXPECT_EQ(window->MPlayer->URL(), QString());
+        delete window.data();
+    }
+    EXPECT_TRUE(stations.calls.isEmpty());
 }
