@@ -252,16 +252,7 @@ bool DirectoryStationId(const QString& address, QString& id)
     return true;
 }
 
-QString TrimStreamAddress(const QString& address)
-{
-    qsizetype b = 0, e = address.size();
-    auto strip = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    while (b < e && strip(address.at(b)))
-        ++b;
-    while (e > b && strip(address.at(e - 1)))
-        --e;
-    return address.mid(b, e - b);
-}
+QString TrimStreamAddress(const QString& address) { return platform::TrimBlanksAndCrLf(address); }
 
 int AddPlsStation(const QString& fileName, const QString& folder, const QString& genre)
 {

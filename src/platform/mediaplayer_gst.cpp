@@ -68,18 +68,6 @@ bool IsPlaylistAddress(const QString& address)
     return address.toLower().contains(QLatin1String(".pls"));
 }
 
-// A playlist's stream address without blanks, CR or LF around it.
-QString TrimAddress(const QString& s)
-{
-    auto junk = [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; };
-    qsizetype b = 0, e = s.size();
-    while (b < e && junk(s[b]))
-        ++b;
-    while (e > b && junk(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Empty for a pipe, a device or a folder: reading one would wait on the
 // interface thread or never end.
 QString LocalFileUri(const QString& path)
@@ -403,7 +391,7 @@ void GstMediaPlayer::playlistArrived(const QByteArray& bytes, bool remote)
     QString address;
     try {
         if (reader_)
-            address = TrimAddress(reader_(DecodeAnsi(bytes)));
+            address = TrimBlanksAndCrLf(reader_(DecodeAnsi(bytes)));
     } catch (...) {
         platform::ReportSwallowed("GstMediaPlayer::playlistArrived");
         address.clear();

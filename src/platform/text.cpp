@@ -26,15 +26,29 @@ QString RTrim(const QString& s)
 
 QString Trim(const QString& s) { return LTrim(RTrim(s)); }
 
-QString TrimBlanksAndLineEnds(const QString& s)
+namespace {
+
+template <typename Edge>
+QString TrimEnds(const QString& s, Edge edge)
 {
-    auto edge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     qsizetype a = 0, b = s.size();
     while (a < b && edge(s[a]))
         ++a;
     while (b > a && edge(s[b - 1]))
         --b;
     return s.mid(a, b - a);
+}
+
+} // namespace
+
+QString TrimBlanksAndLineEnds(const QString& s)
+{
+    return TrimEnds(s, [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
+}
+
+QString TrimBlanksAndCrLf(const QString& s)
+{
+    return TrimEnds(s, [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; });
 }
 
 QStringList Split(const QString& s, const QString& separator)

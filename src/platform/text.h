@@ -20,6 +20,9 @@ QString RTrim(const QString& s);
 // Remove blanks, tabs, CR and LF (nothing else) at either end, the way
 // network protocols and systemd strip their values.
 QString TrimBlanksAndLineEnds(const QString& s);
+// Remove blanks, CR and LF (tabs stay) at either end: a playlist's stream
+// address as it is requested.
+QString TrimBlanksAndCrLf(const QString& s);
 
 // Split at a separator of any length, left to right, without overlap.
 // An empty separator gives the whole text as one field; an empty text gives
