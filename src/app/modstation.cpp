@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
-#include <cstdio>
 
 namespace modStation {
 
@@ -97,8 +96,7 @@ void ReportStartupFailure(const QStringList& args, const QString& text)
 {
     platform::SetExitCode(1);
     if (SelectsCommandMode(args.join(QLatin1Char(' ')))) {
-        std::fprintf(stderr, "quorvane: %s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
+        platform::WriteReasonToStandardError(text);
         return;
     }
     Dialogs::MsgBox(text, Dialogs::vbCritical, QStringLiteral("Quorvane about to Terminate!"));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace platform {
@@ -49,6 +50,22 @@ QString TrimBlanksAndLineEnds(const QString& s)
 QString TrimBlanksAndCrLf(const QString& s)
 {
     return TrimEnds(s, [](QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+}
+
+bool IsControlChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+void WriteReasonToStandardError(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line)
+        if (IsControlChar(c))
+            c = u'?';
+    std::fprintf(stderr, "quorvane: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 QStringList Split(const QString& s, const QString& separator)

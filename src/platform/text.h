@@ -24,6 +24,13 @@ QString TrimBlanksAndLineEnds(const QString& s);
 // address as it is requested.
 QString TrimBlanksAndCrLf(const QString& s);
 
+// A C0 or C1 control character, or DEL.
+bool IsControlChar(QChar c);
+// "quorvane: <text>" as one line on standard error, control characters
+// written as "?": the text may come from a server or a playlist, and none of
+// it may drive the terminal or break the line.
+void WriteReasonToStandardError(const QString& text);
+
 // Split at a separator of any length, left to right, without overlap.
 // An empty separator gives the whole text as one field; an empty text gives
 // one empty field.

@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -781,19 +780,8 @@ void FrmQV::EndCommandRun(const QString& reason)
 }
 
 // The reason may hold text from the server (its status line) or from a
-// playlist; control characters become "?", so none of it can drive the
-// terminal or break the line.
-void FrmQV::ReportOnStandardError(const QString& text)
-{
-    QString line = text;
-    for (QChar& c : line) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            c = u'?';
-    }
-    std::fprintf(stderr, "quorvane: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+// playlist.
+void FrmQV::ReportOnStandardError(const QString& text) { platform::WriteReasonToStandardError(text); }
 
 void FrmQV::tmrLaunch_Timer()
 {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,10 +111,9 @@ QString CleanPathComponent(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        if (platform::IsControlChar(c))
             continue;
-        out += (u == u'/') ? QChar(u'_') : c;
+        out += (c == u'/') ? QChar(u'_') : c;
     }
     if (out == QLatin1String("."))
         return QStringLiteral("_");

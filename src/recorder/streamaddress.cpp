@@ -7,16 +7,6 @@
 
 namespace recorder {
 
-namespace {
-
-bool IsControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-}
-
-} // namespace
-
 StreamAddress ParseAddress(const QString& aStream)
 {
     const QString address = platform::TrimBlanksAndLineEnds(aStream);
@@ -72,7 +62,7 @@ bool IsUsableAddress(const StreamAddress& address)
             return false;
     }
     for (const QChar c : address.StreamPath)
-        if (IsControl(c))
+        if (platform::IsControlChar(c))
             return false;
     return true;
 }
